@@ -1,0 +1,19 @@
+/* Master keys from the terminal's provisioning (home/keys). */
+#ifndef QEL_PLATFORM_KEYS_H
+#define QEL_PLATFORM_KEYS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* which: 0 the MAC/data master key ("master.key"), 1 the PIN master key
+ * ("master_pin.key"). Copies 16 bytes into key; 0 on success, -1 when the key file
+ * is missing or not 32 hexadecimal digits (key then untouched). */
+int sys_get_master_key(int which, uint8_t key[16]);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

@@ -1,0 +1,162 @@
+// The transaction record: one 9304-byte image that carries a transaction from the
+// choice of its type to its receipt. The same image is what the record files store,
+// so the layout is a file format shared by both releases: every offset below is
+// fixed and checked at compile time.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#pragma pack(push, 1)
+
+// ISO 8583 field buffers, one per field of the field table, each the field's
+// maximum length plus 2 bytes, in table order. Text fields are NUL-terminated;
+// variable binary fields hold a 2-byte big-endian length and the data.
+typedef struct IsoFieldBuffers {
+  char szMsgCode[6];        // field 0, message type
+  uint8_t ucBitMap[10];     // field 1, 8 bitmap bytes
+  char szPan[21];           // field 2
+  char szProcCode[8];       // field 3
+  char szAmount[14];        // field 4, 12 digits
+  char szField5[14];
+  char szField6[14];
+  char szField7[12];
+  char szField9[10];
+  char szField10[10];
+  char szTraceNo[8];        // field 11, "%06d"
+  char szLocalTime[8];      // field 12, hhmmss
+  char szLocalDate[6];      // field 13, MMDD
+  char szField14[6];
+  char szField16[6];
+  char szField17[6];
+  char szField19[5];
+  char szField20[5];
+  char szField21[5];
+  char szEntryMode[5];      // field 22
+  char szField23[5];
+  uint8_t ucNIIField[4];    // field 24, the NII bytes
+  char szField25[4];
+  char szField26[4];
+  char szField27[13];
+  char szField28[10];
+  char szField29[10];
+  char szField32[10];
+  char szField33[13];
+  char szField34[30];
+  char szTrack2[39];        // field 35
+  char szRrn[14];           // field 37
+  char szField38[8];
+  char szRespCode[4];       // field 39
+  char szTermId[10];        // field 41
+  char szMerchantId[17];    // field 42
+  char szField43[42];
+  uint8_t ucField44[4];
+  uint8_t ucField46[902];
+  uint8_t ucField47[902];
+  uint8_t ucField48[902];   // 2-byte length, text from 5058
+  char szCurrency[5];       // field 49
+  char szField50[5];
+  char szField51[5];
+  uint8_t ucPinBlock[10];   // field 52, 8-byte PIN block
+  uint8_t ucField54[902];   // 2-byte length, data from 5985 (balance at 5993)
+  uint8_t ucField60[202];
+  uint8_t ucField61[1001];
+  uint8_t ucField62[202];   // 2-byte length, text from 8090
+  uint8_t ucField63[1002];
+  uint8_t ucMac[10];        // field 64, the 8 MAC bytes of the last request
+} IsoFieldBuffers;
+
+typedef struct TranObj {
+  int32_t TransType;                 // 0
+  uint8_t r4[4];
+  int32_t nOrgTransType;             // 8
+  int32_t nCommType;                 // 12
+  char szIssuerName[65];             // 16
+  char szIssuerType[21];             // 81
+  uint8_t r102[2];
+  int32_t AcqNo;                     // 104
+  uint8_t r108[4];
+  char szBillId[65];                 // 112
+  char szPaymentId[65];              // 177
+  uint8_t r242[65];
+  char szVoucherPin[33];             // 307
+  char szVoucherSerial[65];          // 340
+  char szProductName[65];            // 405
+  char szProductId[33];              // 470
+  char szCategoryId[33];             // 503
+  char szCategoryText[101];          // 536
+  uint8_t r637[91];
+  int32_t nVoucherCount;             // 728
+  int32_t nChargeKind;               // 732
+  char szMobileNo[16];               // 736
+  uint8_t r752[5];
+  uint8_t bRespRecv;                 // 757
+  uint8_t r758;
+  uint8_t bOnlineDone;               // 759
+  uint8_t r760[3];
+  uint8_t bExtPinPad;                // 763
+  int32_t nCardRead;                 // 764
+  char szResultCode[2];              // 768, no terminator
+  uint8_t r770[41];
+  char szNetAmount[58];              // 811
+  uint8_t bSaleType;                 // 869
+  uint8_t bRefund;                   // 870
+  uint8_t r871;
+  uint8_t bSwipeReportArmed;         // 872
+  uint8_t r873[811];
+  char szStoreName[100];             // 1684
+  uint8_t ucPinBlockCopy[16];        // 1784
+  uint8_t r1800[614];
+  char szTraceOverride[10];          // 2414
+  uint8_t r2424[64];
+  uint8_t bUp50;                     // 2488
+  uint8_t r2489[11];
+  int32_t nShiftNo;                  // 2500
+  uint8_t r2504[163];
+  char szTranDate[9];                // 2667, 20YYMMDD
+  uint8_t ucNII[2];                  // 2676
+  uint8_t ucTPDU[5];                 // 2678
+  char szHostDateTime[13];           // 2683, YYMMDDhhmmss
+  uint8_t r2696[44];
+  char szMarketName[50];             // 2740
+  uint8_t r2790[18];
+  int32_t nShebaIdx;                 // 2808
+  uint8_t r2812[12];
+  uint8_t bTashim;                   // 2824
+  uint8_t r2825[7];
+  IsoFieldBuffers IsoFields;         // 2832
+  uint8_t r9302[2];
+} TranObj;
+
+#pragma pack(pop)
+
+#define TRANOBJ_SIZE 9304
+
+extern TranObj g_TranObj;
+extern TranObj g_BkupTranObj;
+extern TranObj g_BkupTranObj_400_Bug_1;
+extern TranObj g_BkupTranObj_400_Bug_2;
+extern TranObj g_BkupTranObj_Temp;
+
+// Transaction type chosen in the transaction menu.
+extern int32_t TransTypeMenu;
+// Terminal identifier selected on the report screens.
+extern char m_szTerminal[11];
+
+// Zero the current record and its copies; acquirer 1, no transaction type.
+void ClearTranObjects(void);
+
+// Prepare the current record for the next transaction once one has ended: clears
+// the card data (PAN, track 2, PIN block), amount, trace and reference numbers and
+// the per-transaction flags, marks the result "-3" and closes the printer.
+void ResetTranObj(void);
+
+// The copy of `src` written to record file `file` (an index of the record files):
+// never holds track 2, the PIN block or the voucher PIN; the journal and the
+// last-ticket file keep the card number masked as the receipt prints it, the
+// queues keep it whole because they send it.
+void MakeStoredRecord(const TranObj* src, TranObj* dst, int file);
+
+// The card number as kept in journal and last-ticket records: the first 6 and
+// from the 13th character on, '*' in between.
+void MaskStoredPan(char* pan);
