@@ -37,5 +37,9 @@ uint32_t real_ms(uint32_t ms);
 
 // Test seam: the tick is (scaled monotonic milliseconds + offset) mod 2^32.
 void set_tick_offset(uint32_t offset);
+// Test seam: hold the tick at `value` until release_tick() (then it runs on from
+// the real clock with the offset as set).
+void hold_tick(uint32_t value);
+void release_tick();
 
 }  // namespace pc

@@ -1,0 +1,3 @@
+#include "ReleaseName.h"
+
+const char* ReleaseName(void) { return "QELPOS"; }

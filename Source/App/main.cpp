@@ -1,0 +1,38 @@
+// Start-up of the terminal application. The idle loop is not part of this
+// program yet: after start-up it shows an empty screen and waits for Esc.
+#include <stdio.h>
+
+#include "AppStartup.h"
+#include "ConfigAccess.h"
+#include "JournalMaintenance.h"
+#include "MasterKeys.h"
+#include "RecordFiles.h"
+#include "ReleaseName.h"
+#include "Timers.h"
+#include "TranObj.h"
+#include "keypad.h"
+#include "lcd.h"
+
+static const int kKeyEsc = 27;
+
+int main(int argc, char** argv) {
+  if (LoadMasterKeys() != 0) fprintf(stderr, "%s: master keys missing from provisioning\n", ReleaseName());
+  if (InitApplication(&argc, &argv) == 1) return 0;
+  printf("%s starting\n", ReleaseName());
+
+  OpenConfigStore();
+  ClearTranObjects();
+  Journal_Init();
+
+  TimeoutStart(&m_timeoutReversVerify, 60000);
+  TimeoutStart(&m_timeoutReboot, 86400000);
+  TimeoutStart(&m_timeoutads, 2000);
+  InitTraceNo();
+  fflush(stdout);
+
+  lcdCls();
+  lcdFlip();
+  while (kbGetKeyMs(60000) != kKeyEsc) {
+  }
+  return 0;
+}
