@@ -39,12 +39,12 @@ extern "C" {
 
 /* Media of the connection record (ucMedia). */
 enum {
-  COMMS_MEDIA_DIAL = 2,   /* dial-up: the platform frames each packet */
-  COMMS_MEDIA_IP = 4,     /* Ethernet */
-  COMMS_MEDIA_TMS_GPRS = 8, /* GPRS, as the terminal management download names it */
-  COMMS_MEDIA_GPRS = 16,  /* GPRS */
-  COMMS_MEDIA_WIFI = 32,  /* Wi-Fi */
-  COMMS_MEDIA_NONE = 255  /* no link open */
+  COMMS_MEDIA_DIAL = 2,      /* dial-up: the platform frames each packet */
+  COMMS_MEDIA_IP = 4,        /* Ethernet */
+  COMMS_MEDIA_TMS_GPRS = 8,  /* GPRS, as the terminal management download names it */
+  COMMS_MEDIA_GPRS = 16,     /* GPRS */
+  COMMS_MEDIA_WIFI = 32,     /* Wi-Fi */
+  COMMS_MEDIA_NONE = 255     /* no link open */
 };
 
 /* Connection record handed whole to Comms_Connect (420 bytes; every byte not
@@ -54,15 +54,15 @@ typedef struct CommTxnParams {
   uint8_t aucReserved1[3];    /*   1 */
   uint32_t nConnectTimeout;   /*   4: seconds to connect (TCP and TLS handshake) */
   uint32_t nRecvTimeout;      /*   8: seconds to wait for a whole reply */
-  char szDialString[65];      /*  12: dial-up: prefix and number (recorded only) */
+  char szDialString[65];      /*  12: dial-up: prefix and number (unused on the PC) */
   char szHostIp[65];          /*  77: host address: IPv4/IPv6 text or host name */
   uint8_t aucReserved2[2];    /* 142 */
   uint32_t nHostPort;         /* 144: TCP port, 1 to 65535 */
   uint8_t bSsl;               /* 148: 1: TLS */
   uint8_t aucReserved3[3];    /* 149 */
-  uint32_t nMode;             /* 152: the application sets 2; recorded only */
+  uint32_t nMode;             /* 152: the application sets 2; no effect on the PC */
   char szKeyName[65];         /* 156: TLS key entry: selects the CA file */
-  uint8_t ucReserved221;      /* 221: the application sets 0; recorded only */
+  uint8_t ucReserved221;      /* 221: the application sets 0; no effect on the PC */
   uint8_t aucReserved4[198];  /* 222 */
 } CommTxnParams;
 
@@ -141,14 +141,16 @@ int Comms_Deinitialize(void);
 /* Records the dial-up modem parameters. 0, or COMMS_ERR_PARAM for NULL. */
 int Comms_SetModemParameter(const CommModemParams* params);
 
-/* Opens the link the record describes, closing any link open before. mode is
- * recorded only (the application passes 1, or its show-wait flag on IP): the PC
- * always waits for the connection up to the connect time-out. Returns COMMS_OK
- * when connected, else a negative COMMS_ERR_*; on failure no link is open. */
+/* Opens the link the record describes, closing any link open before. mode has
+ * no effect on the PC (the application passes 1, or its show-wait flag on IP):
+ * the call always waits for the connection up to the connect time-out. Returns
+ * COMMS_OK when connected, else a negative COMMS_ERR_*; on failure no link is
+ * open. */
 int Comms_Connect(int mode, const CommTxnParams* params);
 
-/* Sends length bytes as one packet. Returns a send status (COMMS_SENT ...). A
- * failure other than COMMS_SEND_BAD_ARG closes the link. */
+/* Sends length bytes as one packet, waiting at most the connect time-out for the
+ * host to take it. Returns a send status (COMMS_SENT ...). A failure other than
+ * COMMS_SEND_BAD_ARG closes the link. */
 unsigned char Comms_Send(const void* data, int length);
 
 /* Waits up to the receive time-out for one whole reply and copies it into buf:
@@ -157,8 +159,9 @@ unsigned char Comms_Send(const void* data, int length);
  * time-out (the link stays open); a negative COMMS_ERR_* otherwise, and then the
  * link is closed: no link (COMMS_ERR_NO_LINK), a reply that stalled part-way
  * (COMMS_ERR_TIMEOUT), a host that closed or reset the link, even part-way
- * through a reply (COMMS_ERR_LINK), a declared length larger than size allows
- * (COMMS_ERR_TOO_BIG; nothing is written past size), a TLS failure (COMMS_ERR_TLS).
+ * through a reply, or a TLS failure (COMMS_ERR_LINK), a declared length larger than size allows
+ * (COMMS_ERR_TOO_BIG; nothing is written past size). Callers treat every result
+ * of 0 or less as "no reply".
  * The contents of buf are unspecified unless the result is positive. */
 int Comms_Recv(void* buf, int size);
 

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -149,7 +150,8 @@ class TlsStream final : public Stream {
   int fd() const override { return fd_.get(); }
 
   void shutdown() override {
-    if (ssl_ == nullptr) return;
+    // After a fatal error OpenSSL must not be asked to shut down: just close.
+    if (ssl_ == nullptr || broken_) return;
     ERR_clear_error();
     SSL_shutdown(ssl_);  // one non-blocking try: sends close_notify when it can
     ERR_clear_error();
@@ -167,7 +169,10 @@ class TlsStream final : public Stream {
       }
       int e = SSL_get_error(ssl_, r);
       if (e == SSL_ERROR_ZERO_RETURN) return Io::closed;
-      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) return Io::failed;
+      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+        broken_ = true;
+        return Io::failed;
+      }
       if (!wait_fd(fd_.get(), e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) return Io::timeout;
     }
   }
@@ -182,8 +187,14 @@ class TlsStream final : public Stream {
         return Io::ok;
       }
       int e = SSL_get_error(ssl_, r);
-      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) return Io::failed;
-      if (!wait_fd(fd_.get(), e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) return Io::timeout;
+      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+        broken_ = true;
+        return Io::failed;
+      }
+      if (!wait_fd(fd_.get(), e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+        broken_ = true;  // a record left half-written cannot be ended cleanly
+        return Io::timeout;
+      }
     }
   }
 
@@ -194,6 +205,7 @@ class TlsStream final : public Stream {
   SocketBioState bio_;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
+  bool broken_ = false;  // a fatal TLS or socket error happened
 };
 
 }  // namespace

@@ -41,6 +41,7 @@ struct Entry {
   std::string value;         // the value (secrets are in the clear only in memory)
   std::string sealed;        // secrets: the sealed form written to the file
   bool unreadable = false;   // a sealed value that could not be opened: kept, reads as missing
+  std::size_t sealedLength = 0;  // its length as the file gave it
 };
 
 void wipe(std::string& s) {
@@ -308,6 +309,7 @@ int ConfigStore::load(const std::string& file) {
         }
       } else if (ok) {
         e.unreadable = true;
+        e.sealedLength = static_cast<std::size_t>(len.as_llong(-1));
       }
     }
     if (!ok) {
@@ -346,7 +348,8 @@ int ConfigStore::save() {
     pugi::xml_node node = root.append_child("entry");
     node.append_attribute("key") = key.c_str();
     if (!e.sealed.empty()) {
-      node.append_attribute("len") = static_cast<unsigned long long>(e.value.size());
+      node.append_attribute("len") =
+          static_cast<unsigned long long>(e.unreadable ? e.sealedLength : e.value.size());
       node.append_attribute("sealed") = e.sealed.c_str();
     } else if (valid_utf8_text(e.value)) {
       node.append_attribute("value") = e.value.c_str();

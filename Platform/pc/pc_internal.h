@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -25,6 +26,11 @@ void control_register(const std::string& verb, ControlHandler handler);
 void control_start();
 // Answers one command line as the channel would (tests and the listener use it).
 std::string control_dispatch(const std::string& line);
+// Stops the listener, closes every client and removes the socket; control_start()
+// may then start it again (in another home). Safe to call when it is not running.
+void control_stop();
+// Path of the listening socket ("" while the channel is not running).
+std::string control_socket_path();
 
 // Platform time runs `time_scale()` times faster than real time for the tick
 // (sysGetTimerCount) and for every wait and time-out of the platform, so end-to-end
@@ -41,5 +47,25 @@ void set_tick_offset(uint32_t offset);
 // the real clock with the offset as set).
 void hold_tick(uint32_t value);
 void release_tick();
+
+// Touch panel: a pseudo-terminal speaking the touchkit protocol to tslib.
+// touch_start() creates it once and points TSLIB_TSDEVICE and TSLIB_CONFFILE at it
+// (unless TSLIB_TSDEVICE is already set: then the panel is that device and touches
+// cannot be injected). Call it before any other thread reads the environment.
+bool touch_start();
+// Slave path of the pseudo-terminal ("" when touch_start() made none).
+std::string touch_device();
+
+// Tones played by beep, sysBeef and the key beep, oldest first.
+struct Tone {
+  uint32_t frequency;  // Hz
+  uint32_t ms;         // duration
+};
+std::vector<Tone> tones();
+void clear_tones();
+
+// Calls of sys_delay_to_suspend since start: how many, and the last value passed.
+uint64_t suspend_delay_calls();
+int suspend_delay_last_value();
 
 }  // namespace pc

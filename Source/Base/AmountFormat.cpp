@@ -126,15 +126,14 @@ int InsertDecimalPoint(char* text) {
     text[len - 2] = '.';
     return (int)len + 1;
   }
-  char digits[3] = {0, 0, 0};
-  memcpy(digits, text, len);
-  if (len == 2) {
-    snprintf(text, 5, "0.%s", digits);
-  } else if (len == 1) {
-    snprintf(text, 5, "0.0%s", digits);
-  } else {
-    memcpy(text, "0.00", 5);
-  }
+  char d0 = len > 0 ? text[0] : '0';
+  char d1 = len > 1 ? text[1] : '0';
+  // Two digits: "0.dd"; one digit: "0.0d"; none: "0.00".
+  text[0] = '0';
+  text[1] = '.';
+  text[2] = len == 2 ? d0 : '0';
+  text[3] = len == 2 ? d1 : (len == 1 ? d0 : '0');
+  text[4] = '\0';
   return 4;
 }
 

@@ -40,7 +40,13 @@ static FILE* OpenStream(const char* name, const char* mode) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return NULL;
   FILE* f = fdopen(fd, mode);
-  if (!f) close(fd);
+  if (!f) {
+    close(fd);
+    return NULL;
+  }
+  // Records move whole: one system call per record read or written, and no
+  // read-ahead buffer to throw away at every seek.
+  setvbuf(f, NULL, _IONBF, 0);
   return f;
 }
 
@@ -156,6 +162,7 @@ int Journal_ReadCurrent(int n, void* buffer) {
   pthread_mutex_lock(&g_JournalMutex[n]);
   JournalState* s = &g_JournalState[n];
   int result = -1;
+  if (s->stream) clearerr(s->stream);
   if (s->stream && s->count > 0 && s->cursor >= 0 && s->cursor < s->count &&
       fseeko(s->stream, RecordOffset(s->cursor), SEEK_SET) == 0 &&
       fread(buffer, 1, JOURNAL_RECORD_SIZE, s->stream) == JOURNAL_RECORD_SIZE) {

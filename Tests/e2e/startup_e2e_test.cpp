@@ -30,6 +30,17 @@ TEST(Startup, first_start_imports_provisioning_and_opens_the_record_files) {
 
     EXPECT_EQ(term.Command("key esc"), "OK");
     EXPECT_EQ(term.WaitExit(), 0) << term.Output();
+
+    // Nothing the program printed or stored shows a key or a password in the clear.
+    std::string console = term.Output();
+    for (const char* secret : {"keys/master.key", "keys/master_pin.key", "keys/device.key"}) {
+      std::string key = ReadFileBytes(term.path(secret));
+      key = key.substr(0, key.find_first_of("\r\n"));
+      ASSERT_FALSE(key.empty());
+      EXPECT_EQ(console.find(key), std::string::npos) << secret;
+      EXPECT_EQ(store.find(key), std::string::npos) << secret;
+    }
+    EXPECT_EQ(console.find("14725836"), std::string::npos);
   }
 }
 

@@ -86,7 +86,8 @@ TEST(InitApplication, applies_key_beep_backlight_and_loads_the_display_fonts) {
   }
 
   EXPECT_NE(dfb_get_font_by_file("/usr/share/fonts/arialnb.ttf", 32, 0), nullptr);
-  EXPECT_NE(dfb_get_font_by_file("../fonts/courbd.ttf", 26, 0), nullptr);
+  // courbd 26 is loaded first and then dropped with every other 26-pixel font
+  // before the screen font of that size is made; the receipt code loads its own.
   for (int size : {26, 13, 30, 15})
     EXPECT_NE(dfb_get_font_by_file("../fonts/koodakbd.ttf", size, 0), nullptr) << "size " << size;
 }

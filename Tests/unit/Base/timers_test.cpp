@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,23 +66,28 @@ TEST(SuspendKeepAlive, postpones_suspend_while_armed_and_never_after_stop) {
   EXPECT_EQ(pc::suspend_delay_calls(), stopped);
 }
 
+bool ExitedWithFailure(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+
+void ArmWithoutTimer() {
+  StopSuspendTimer();
+  StartSuspendTimer(1, 0);
+  _exit(0);
+}
+
+void CreateWithoutResources() {
+  struct rlimit none;
+  none.rlim_cur = 0;
+  none.rlim_max = 0;
+  setrlimit(RLIMIT_SIGPENDING, &none);
+  for (int i = 0; i < 100000; ++i) CreateSuspendTimer();
+  _exit(0);
+}
+
 TEST(SuspendKeepAliveDeathTest, a_refused_timer_ends_the_process_with_its_message) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Arming before the timer exists is refused by the system.
-  EXPECT_EXIT(
-      {
-        StopSuspendTimer();
-        StartSuspendTimer(1, 0);
-      },
-      testing::Not(testing::ExitedWithCode(0)), "fail to timer_settime");
-  EXPECT_EXIT(
-      {
-        struct rlimit none = {0, 0};
-        setrlimit(RLIMIT_SIGPENDING, &none);
-        for (int i = 0; i < 100000; ++i) CreateSuspendTimer();
-        _exit(0);
-      },
-      testing::Not(testing::ExitedWithCode(0)), "fail to timer_create");
+  EXPECT_EXIT(ArmWithoutTimer(), ExitedWithFailure, "fail to timer_settime");
+  EXPECT_EXIT(CreateWithoutResources(), ExitedWithFailure, "fail to timer_create");
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The terminal's master keys from provisioning: home/keys/master.key (MAC and data)
+// and home/keys/master_pin.key (PIN), each 32 hexadecimal digits. Blanks and line
+// ends around or between the digits are allowed. Key bytes are never printed, and
+// the buffers that held them are wiped.
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+
+#include "keys.h"
+#include "pc_internal.h"
+
+namespace pc {
+namespace {
+
+int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<unsigned char>(std::tolower(c));
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads at most size bytes of path into buf; the count, or -1.
+ssize_t read_small_file(const std::string& path, unsigned char* buf, size_t size) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  ssize_t total = 0;
+  while (size_t(total) < size) {
+    ssize_t n = read(fd, buf + total, size - size_t(total));
+    if (n < 0) {
+      close(fd);
+      return -1;
+    }
+    if (n == 0) break;
+    total += n;
+  }
+  close(fd);
+  return total;
+}
+
+}  // namespace
+}  // namespace pc
+
+extern "C" int sys_get_master_key(int which, uint8_t key[16]) {
+  if (key == nullptr || (which != 0 && which != 1)) return -1;
+  std::string path = pc::home_path(which == 0 ? "keys/master.key" : "keys/master_pin.key");
+  unsigned char text[256];
+  uint8_t bytes[16];
+  int result = -1;
+  ssize_t n = pc::read_small_file(path, text, sizeof text);
+  if (n >= 0 && size_t(n) < sizeof text) {  // a longer file is not a key file
+    int digits = 0;
+    bool ok = true;
+    for (ssize_t i = 0; i < n && ok; ++i) {
+      unsigned char c = text[i];
+      if (std::isspace(c)) continue;
+      int v = pc::hex_value(c);
+      if (v < 0 || digits >= 32) {
+        ok = false;
+        break;
+      }
+      if (digits % 2 == 0)
+        bytes[digits / 2] = uint8_t(v << 4);
+      else
+        bytes[digits / 2] |= uint8_t(v);
+      ++digits;
+    }
+    if (ok && digits == 32) {
+      memcpy(key, bytes, sizeof bytes);
+      result = 0;
+    }
+  }
+  explicit_bzero(text, sizeof text);
+  explicit_bzero(bytes, sizeof bytes);
+  return result;
+}

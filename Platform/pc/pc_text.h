@@ -1,0 +1,15 @@
+// Small text helpers of the PC platform's modules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+std::string trim(const std::string& text);
+// Splits text at sep, trimming blanks around each item and dropping empty items.
+std::vector<std::string> split_list(const std::string& text, char sep);
+// text as a JSON string literal, quotes included.
+std::string json_string(const std::string& text);
+
+}  // namespace pc

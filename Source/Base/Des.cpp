@@ -1,0 +1,390 @@
+// Software DES (FIPS 46) over bit arrays, one byte per bit, with the standard
+// permutation tables, two-key triple DES and the ANSI X9.19 retail MAC
+// (ISO/IEC 9797-1 MAC algorithm 3, padding method 1). Each call keeps its
+// working state on its own stack and wipes it before returning.
+#include "Des.h"
+
+#include <string.h>
+
+namespace {
+
+// Tables of FIPS 46, 1-based bit positions.
+const unsigned char Tab_InitialTr[64] = {
+    58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+    62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+    57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+    61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+
+const unsigned char Tab_FinalTr[64] = {
+    40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
+    38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
+    36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
+    34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
+
+const unsigned char Tab_Etr[48] = {
+    32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
+    12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
+    22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
+
+const unsigned char Tab_Ptr[32] = {
+    16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+    2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+
+// PC-1
+const unsigned char Tab_KeyTr1[56] = {
+    57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
+    10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36,
+    63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
+    14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+
+// PC-2
+const unsigned char Tab_KeyTr2[48] = {
+    14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10,
+    23, 19, 12, 4,  26, 8,  16, 7,  27, 20, 13, 2,
+    41, 52, 31, 37, 47, 55, 30, 40, 51, 45, 33, 48,
+    44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+
+const unsigned char Tab_Rots[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+
+// Eight boxes of 4 rows by 16 columns.
+const unsigned char Tab_S[8][64] = {
+    {14, 4,  13, 1, 2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0, 7,
+     0,  15, 7,  4, 14, 2,  13, 1,  10, 6,  12, 11, 9,  5,  3, 8,
+     4,  1,  14, 8, 13, 6,  2,  11, 15, 12, 9,  7,  3,  10, 5, 0,
+     15, 12, 8,  2, 4,  9,  1,  7,  5,  11, 3,  14, 10, 0,  6, 13},
+    {15, 1,  8,  14, 6,  11, 3,  4,  9,  7, 2,  13, 12, 0, 5,  10,
+     3,  13, 4,  7,  15, 2,  8,  14, 12, 0, 1,  10, 6,  9, 11, 5,
+     0,  14, 7,  11, 10, 4,  13, 1,  5,  8, 12, 6,  9,  3, 2,  15,
+     13, 8,  10, 1,  3,  15, 4,  2,  11, 6, 7,  12, 0,  5, 14, 9},
+    {10, 0,  9,  14, 6, 3,  15, 5,  1,  13, 12, 7,  11, 4,  2,  8,
+     13, 7,  0,  9,  3, 4,  6,  10, 2,  8,  5,  14, 12, 11, 15, 1,
+     13, 6,  4,  9,  8, 15, 3,  0,  11, 1,  2,  12, 5,  10, 14, 7,
+     1,  10, 13, 0,  6, 9,  8,  7,  4,  15, 14, 3,  11, 5,  2,  12},
+    {7,  13, 14, 3, 0,  6,  9,  10, 1,  2, 8, 5,  11, 12, 4,  15,
+     13, 8,  11, 5, 6,  15, 0,  3,  4,  7, 2, 12, 1,  10, 14, 9,
+     10, 6,  9,  0, 12, 11, 7,  13, 15, 1, 3, 14, 5,  2,  8,  4,
+     3,  15, 0,  6, 10, 1,  13, 8,  9,  4, 5, 11, 12, 7,  2,  14},
+    {2,  12, 4,  1,  7,  10, 11, 6,  8,  5,  3,  15, 13, 0, 14, 9,
+     14, 11, 2,  12, 4,  7,  13, 1,  5,  0,  15, 10, 3,  9, 8,  6,
+     4,  2,  1,  11, 10, 13, 7,  8,  15, 9,  12, 5,  6,  3, 0,  14,
+     11, 8,  12, 7,  1,  14, 2,  13, 6,  15, 0,  9,  10, 4, 5,  3},
+    {12, 1,  10, 15, 9, 2,  6,  8,  0,  13, 3,  4,  14, 7,  5,  11,
+     10, 15, 4,  2,  7, 12, 9,  5,  6,  1,  13, 14, 0,  11, 3,  8,
+     9,  14, 15, 5,  2, 8,  12, 3,  7,  0,  4,  10, 1,  13, 11, 6,
+     4,  3,  2,  12, 9, 5,  15, 10, 11, 14, 1,  7,  6,  0,  8,  13},
+    {4,  11, 2,  14, 15, 0, 8,  13, 3,  12, 9, 7,  5,  10, 6, 1,
+     13, 0,  11, 7,  4,  9, 1,  10, 14, 3,  5, 12, 2,  15, 8, 6,
+     1,  4,  11, 13, 12, 3, 7,  14, 10, 15, 6, 8,  0,  5,  9, 2,
+     6,  11, 13, 8,  1,  4, 10, 7,  9,  5,  0, 15, 14, 2,  3, 12},
+    {13, 2,  8,  4, 6,  15, 11, 1,  10, 9,  3,  14, 5,  0,  12, 7,
+     1,  15, 13, 8, 10, 3,  7,  4,  12, 5,  6,  11, 0,  14, 9,  2,
+     7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
+     2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+
+// The half swap: bits 33 to 64, then 1 to 32.
+const unsigned char Tab_Swap[64] = {
+    33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+    49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+const char kHexDigits[] = "0123456789ABCDEF";
+const char kZeroKeyText[] = "0000000000000000";
+
+// Working state of one DES operation; lives on the caller's stack.
+struct DesState {
+  unsigned char I_Key[16][64];  // round keys, 48 used bits each
+  unsigned char S[8][64];
+  unsigned char Rots[16];
+  unsigned char Ln[33], Rn[33];  // halves, 1-based
+  unsigned char data[64], key[64], cd[56], block[64], work[64];
+  unsigned char er[48], sout[32], fout[32];
+};
+
+void Wipe(void* p, size_t n) { explicit_bzero(p, n); }
+
+void Permute(unsigned char* out, const unsigned char* in, const unsigned char* table, int n) {
+  for (int i = 0; i < n; ++i) out[i] = in[table[i] - 1];
+}
+
+// One DES block over bit arrays: in and out are 64 bits, key 64 bits (parity
+// bits ignored); mode 1 encrypts, -1 decrypts.
+void DesCore(DesState& st, int mode, const unsigned char* in, const unsigned char* key, unsigned char* out) {
+  memcpy(st.S, Tab_S, sizeof st.S);
+  memcpy(st.Rots, Tab_Rots, sizeof st.Rots);
+  Permute(st.data, in, Tab_InitialTr, 64);
+  Permute(st.cd, key, Tab_KeyTr1, 56);
+
+  for (int r = 0; r < 16; ++r) {
+    for (int k = 0; k < st.Rots[r]; ++k) {
+      for (int h = 0; h < 56; h += 28) {
+        unsigned char first = st.cd[h];
+        memmove(st.cd + h, st.cd + h + 1, 27);
+        st.cd[h + 27] = first;
+      }
+    }
+    memset(st.I_Key[r], 0, 64);
+    Permute(st.I_Key[r], st.cd, Tab_KeyTr2, 48);
+  }
+
+  memcpy(st.Ln + 1, st.data, 32);
+  memcpy(st.Rn + 1, st.data + 32, 32);
+  for (int r = 0; r < 16; ++r) {
+    const unsigned char* rk = st.I_Key[mode == 1 ? r : 15 - r];
+    for (int i = 0; i < 48; ++i) st.er[i] = (unsigned char)(st.Rn[Tab_Etr[i]] ^ rk[i]);
+    for (int b = 0; b < 8; ++b) {
+      const unsigned char* g = st.er + 6 * b;
+      int row = (g[0] << 1) | g[5];
+      int col = (g[1] << 3) | (g[2] << 2) | (g[3] << 1) | g[4];
+      unsigned char v = st.S[b][16 * row + col];
+      for (int k = 0; k < 4; ++k) st.sout[4 * b + k] = (unsigned char)((v >> (3 - k)) & 1);
+    }
+    Permute(st.fout, st.sout, Tab_Ptr, 32);
+    for (int i = 0; i < 32; ++i) {
+      unsigned char newR = (unsigned char)(st.Ln[i + 1] ^ st.fout[i]);
+      st.Ln[i + 1] = st.Rn[i + 1];
+      st.Rn[i + 1] = newR;
+    }
+  }
+  // The final permutation takes R16 then L16 (FIPS 46): L16 || R16 through the half swap.
+  memcpy(st.work, st.Ln + 1, 32);
+  memcpy(st.work + 32, st.Rn + 1, 32);
+  Permute(st.block, st.work, Tab_Swap, 64);
+  Permute(out, st.block, Tab_FinalTr, 64);
+}
+
+bool HexBlockToBytes(const char* text, unsigned char* bytes) {
+  for (int i = 0; i < 16; ++i) {
+    if (HexDigitValue(text[i]) < 0) return false;
+  }
+  for (int i = 0; i < 8; ++i) bytes[i] = (unsigned char)(HexDigitValue(text[2 * i]) * 16 + HexDigitValue(text[2 * i + 1]));
+  return true;
+}
+
+// Raw 8-byte single DES, state wiped.
+void DesBytes(int mode, const unsigned char* in, const unsigned char* key, unsigned char* out) {
+  DesState st;
+  unsigned char bits[64], keyBits[64], outBits[64];
+  BytesToBits(in, bits);
+  BytesToBits(key, keyBits);
+  DesCore(st, mode, bits, keyBits, outBits);
+  BitsToBytes(outBits, out);
+  Wipe(&st, sizeof st);
+  Wipe(bits, sizeof bits);
+  Wipe(keyBits, sizeof keyBits);
+  Wipe(outBits, sizeof outBits);
+}
+
+// One single DES step through the hex interface, as the MAC and triple DES
+// are built: the block as a 16-character text, crypted in place, read back.
+void DesStepHex(int mode, unsigned char* block, const char* keyText) {
+  char text[17];
+  Bytes8ToHex16(block, text);
+  if (mode == 1) {
+    DesEncryptHex(text, keyText);
+  } else {
+    DesDecryptHex(text, keyText);
+  }
+  HexToBinN(block, text, 16);
+  Wipe(text, sizeof text);
+}
+
+// "%02X" reads either case.
+int AnyCaseHex(char c) { return HexDigitValue((c >= 'a' && c <= 'f') ? (char)(c - 'a' + 'A') : c); }
+
+}  // namespace
+
+int DesCrypt(int mode, char form, const void* data, const void* key, void* output) {
+  if ((mode != 1 && mode != -1) || data == nullptr || key == nullptr || output == nullptr) return -1;
+  if (form == 'B' || form == 'b') {
+    DesState st;
+    unsigned char in[64], k[64], out[64];
+    for (int i = 0; i < 64; ++i) {
+      in[i] = ((const unsigned char*)data)[i] != 0;
+      k[i] = ((const unsigned char*)key)[i] != 0;
+    }
+    DesCore(st, mode, in, k, out);
+    memcpy(output, out, 64);
+    Wipe(&st, sizeof st);
+    Wipe(in, sizeof in);
+    Wipe(k, sizeof k);
+    Wipe(out, sizeof out);
+    return 0;
+  }
+  if (form == 'H' || form == 'h') {
+    unsigned char in[8], k[8], out[8];
+    int rc = -1;
+    if (HexBlockToBytes((const char*)data, in) && HexBlockToBytes((const char*)key, k)) {
+      DesBytes(mode, in, k, out);
+      Bytes8ToHex16(out, (char*)output);
+      rc = 0;
+    }
+    Wipe(in, sizeof in);
+    Wipe(k, sizeof k);
+    Wipe(out, sizeof out);
+    return rc;
+  }
+  unsigned char out[8];
+  DesBytes(mode, (const unsigned char*)data, (const unsigned char*)key, out);
+  memcpy(output, out, 8);
+  Wipe(out, sizeof out);
+  return 0;
+}
+
+int DesEncryptHex(char* text, const char* keyText) { return DesCrypt(1, 'H', text, keyText, text); }
+
+int DesDecryptHex(char* text, const char* keyText) { return DesCrypt(-1, 'H', text, keyText, text); }
+
+int DesEncryptHex2(char* text, const char* keyText) { return DesEncryptHex(text, keyText); }
+
+int DesDecryptHex2(char* text, const char* keyText) { return DesDecryptHex(text, keyText); }
+
+int DesDecryptZeroKey(unsigned char* bytes) {
+  static const unsigned char kZero[8] = {0};
+  return DesCrypt(-1, 'R', bytes, kZero, bytes);
+}
+
+int DesEncryptZeroKey(unsigned char* bytes) {
+  static const unsigned char kZero[8] = {0};
+  return DesCrypt(1, 'R', bytes, kZero, bytes);
+}
+
+int DesEncryptHexZeroKey(char* text) { return DesEncryptHex(text, kZeroKeyText); }
+
+int TripleDesEncrypt8(unsigned char* data, const unsigned char* key) {
+  if (data == nullptr || key == nullptr) return -1;
+  char k1[17], k2[17];
+  Bytes8ToHex16(key, k1);
+  Bytes8ToHex16(key + 8, k2);
+  DesStepHex(1, data, k1);
+  DesStepHex(-1, data, k2);
+  DesStepHex(1, data, k1);
+  Wipe(k1, sizeof k1);
+  Wipe(k2, sizeof k2);
+  return 0;
+}
+
+int TripleDesDecrypt16(unsigned char* data, const unsigned char* key) {
+  if (data == nullptr || key == nullptr) return -1;
+  char k1[17], k2[17];
+  Bytes8ToHex16(key, k1);
+  Bytes8ToHex16(key + 8, k2);
+  for (int half = 0; half < 16; half += 8) {
+    DesStepHex(-1, data + half, k1);
+    DesStepHex(1, data + half, k2);
+    DesStepHex(-1, data + half, k1);
+  }
+  Wipe(k1, sizeof k1);
+  Wipe(k2, sizeof k2);
+  return 0;
+}
+
+int CalcRetailMac(unsigned char* out, const unsigned char* data, int length, const unsigned char* key) {
+  if (out == nullptr || data == nullptr || key == nullptr || length < 1) return -1;
+  char k1[17], k2[17];
+  unsigned char chain[8];
+  Bytes8ToHex16(key, k1);
+  Bytes8ToHex16(key + 8, k2);
+  memset(chain, 0, sizeof chain);
+  int blocks = (length + 7) / 8;
+  for (int b = 0; b < blocks; ++b) {
+    int n = (b == blocks - 1) ? length - 8 * b : 8;  // the last block is zero-padded
+    for (int i = 0; i < n; ++i) chain[i] ^= data[8 * b + i];
+    DesStepHex(1, chain, k1);
+  }
+  DesStepHex(-1, chain, k2);
+  DesStepHex(1, chain, k1);
+  memcpy(out, chain, 8);
+  Wipe(chain, sizeof chain);
+  Wipe(k1, sizeof k1);
+  Wipe(k2, sizeof k2);
+  return 0;
+}
+
+int HexToBinN(unsigned char* out, const char* text, int length) {
+  int n = length / 2;
+  for (int i = 0; i < n; ++i) {
+    int hi = AnyCaseHex(text[2 * i]);
+    int lo = hi < 0 ? -1 : AnyCaseHex(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return -1;
+    out[i] = (unsigned char)(hi * 16 + lo);
+  }
+  return n < 0 ? 0 : n;
+}
+
+void ByteToBitText(unsigned char b, char* out) {
+  for (int i = 0; i < 8; ++i) out[i] = (char)('0' + ((b >> (7 - i)) & 1));
+  out[8] = '\0';
+}
+
+unsigned char BitTextToByte(const char* text) {
+  unsigned char b = 0;
+  for (int i = 0; i < 8; ++i) b = (unsigned char)((b << 1) | (text[i] == '1'));
+  return b;
+}
+
+void BytesToBits(const unsigned char* bytes, unsigned char* bits) {
+  for (int i = 0; i < 64; ++i) bits[i] = (unsigned char)((bytes[i / 8] >> (7 - i % 8)) & 1);
+}
+
+void BitsToBytes(const unsigned char* bits, unsigned char* bytes) {
+  for (int i = 0; i < 8; ++i) {
+    unsigned char b = 0;
+    for (int k = 0; k < 8; ++k) b = (unsigned char)((b << 1) | (bits[8 * i + k] != 0));
+    bytes[i] = b;
+  }
+}
+
+void ByteToHex2(unsigned char b, char* out) {
+  out[0] = kHexDigits[b >> 4];
+  out[1] = kHexDigits[b & 0x0F];
+  out[2] = '\0';
+}
+
+void Bytes8ToHex16(const unsigned char* bytes, char* out) {
+  for (int i = 0; i < 8; ++i) ByteToHex2(bytes[i], out + 2 * i);
+}
+
+int HexDigitValue(char ch) {
+  const char* p = ch != '\0' ? strchr(kHexDigits, ch) : nullptr;
+  return p != nullptr ? (int)(p - kHexDigits) : -1;
+}
+
+int Hex2ToByte(const char* text) {
+  int hi = HexDigitValue(text[0]);
+  int lo = hi < 0 ? -1 : HexDigitValue(text[1]);
+  return (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
+}
+
+int Hex16ToBytes8(const char* text, unsigned char* bytes) {
+  unsigned char tmp[8];
+  if (!HexBlockToBytes(text, tmp)) return -1;
+  memcpy(bytes, tmp, 8);
+  Wipe(tmp, sizeof tmp);
+  return 0;
+}
+
+int XorHex16(const char* a, const char* b, char* out) {
+  unsigned char x[8], y[8];
+  int rc = -1;
+  if (HexBlockToBytes(a, x) && HexBlockToBytes(b, y)) {
+    for (int i = 0; i < 8; ++i) x[i] ^= y[i];
+    Bytes8ToHex16(x, out);
+    rc = 0;
+  }
+  Wipe(x, sizeof x);
+  Wipe(y, sizeof y);
+  return rc;
+}
+
+int MapHex16(const char* text, const char* alphabet, char* out) {
+  char tmp[17];
+  for (int i = 0; i < 16; ++i) {
+    int v = HexDigitValue(text[i]);
+    if (v < 0) return -1;
+    tmp[i] = alphabet[v];
+  }
+  tmp[16] = '\0';
+  memcpy(out, tmp, 17);
+  return 0;
+}
