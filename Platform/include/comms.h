@@ -155,14 +155,17 @@ unsigned char Comms_Send(const void* data, int length);
 
 /* Waits up to the receive time-out for one whole reply and copies it into buf:
  * with its 2-byte length in front on IP, GPRS and Wi-Fi, bare on dial-up (see
- * above). Returns the byte count copied; 0 when nothing arrived within the
- * time-out (the link stays open); a negative COMMS_ERR_* otherwise, and then the
- * link is closed: no link (COMMS_ERR_NO_LINK), a reply that stalled part-way
- * (COMMS_ERR_TIMEOUT), a host that closed or reset the link, even part-way
- * through a reply, or a TLS failure (COMMS_ERR_LINK), a declared length larger than size allows
- * (COMMS_ERR_TOO_BIG; nothing is written past size). Callers treat every result
- * of 0 or less as "no reply".
- * The contents of buf are unspecified unless the result is positive. */
+ * above). Returns the byte count copied. 0 when nothing arrived within the
+ * time-out (or an empty packet on dial-up); the link stays open. Otherwise a
+ * negative COMMS_ERR_*, and the link is closed:
+ *   COMMS_ERR_NO_LINK   no link open;
+ *   COMMS_ERR_TIMEOUT   the reply stalled part-way;
+ *   COMMS_ERR_LINK      the host closed or reset the link, also part-way
+ *                       through a reply, or TLS failed;
+ *   COMMS_ERR_TOO_BIG   the declared length does not fit in size bytes
+ *                       (nothing is ever written past size).
+ * Callers treat every result of 0 or less as "no reply"; buf
+ * holds nothing meaningful unless the result is positive. */
 int Comms_Recv(void* buf, int size);
 
 /* Closes the link (sending the TLS close notification first). Returns 0, also

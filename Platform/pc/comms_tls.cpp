@@ -82,7 +82,7 @@ bool is_ip_address(const std::string& host) {
 // The first error of OpenSSL's queue, for the log line of a failed handshake.
 std::string openssl_error_text() {
   unsigned long e = ERR_peek_last_error();
-  if (e == 0) return "no detail";
+  if (e == 0) return "the connection ended";
   char text[256];
   ERR_error_string_n(e, text, sizeof text);
   return text;

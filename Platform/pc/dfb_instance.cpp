@@ -55,3 +55,26 @@ extern "C" IDirectFB* dfb_get_directfb(void) {
   std::call_once(g_once, CreateInstance);
   return g_dfb;
 }
+
+// The sanitizers cannot see into DirectFB: its libraries are not instrumented, it
+// keeps its core in a memory arena of its own that the leak checker does not scan,
+// and some of what it allocates is never freed, even after a full release. The
+// reports whose stacks lie in DirectFB's libraries are about DirectFB, not about
+// this program; every other report stays. (The hooks are read only by the
+// sanitizer runtimes of the asan and tsan builds.)
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdirect-1.7.so.7\n"
+         "leak:libfusion-1.7.so.7\n"
+         "leak:libdirectfb-1.7.so.7\n"
+         "leak:libdirectfb_dummy.so\n";
+}
+
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libdirect-1.7.so.7\n"
+         "called_from_lib:libfusion-1.7.so.7\n"
+         "called_from_lib:libdirectfb-1.7.so.7\n"
+         "called_from_lib:libdirectfb_dummy.so\n"
+         "race:libdirectfb_dummy.so\n";
+}

@@ -87,7 +87,8 @@ class TouchPanel {
     std::vector<unsigned char> bytes;
     for (int i = 0; i < kPenDownSamples; ++i) put_packet(bytes, true, x, y);
     put_packet(bytes, false, x, y);
-    size_t written = write_locked(bytes);
+    drain_locked();
+    size_t written = write_and_settle_locked(bytes);
     if (written == 0) return "ERR touch panel not read (queue full)";
     bytes.resize(written);
     in_flight_.push_back({bytes, Clock::now(), 0});
@@ -157,6 +158,26 @@ class TouchPanel {
     return done;
   }
 
+  int waiting_locked() {
+    int n = 0;
+    return ioctl(slave_, FIONREAD, &n) == 0 ? n : 0;
+  }
+
+  // Writes bytes and waits (briefly, at most about 10 ms) until the terminal has
+  // queued them for reading, or they are read or flushed: the kernel hands data
+  // from the master side to the slave's input queue asynchronously, and the input
+  // count must include them before it tells what became of them.
+  size_t write_and_settle_locked(const std::vector<unsigned char>& bytes) {
+    int before = waiting_locked();
+    size_t written = write_locked(bytes);
+    for (int i = 0; written > 0 && i < 100 && waiting_locked() < before + int(written); ++i) {
+      pollfd fds[2] = {{inotify_, POLLIN, 0}, {master_, POLLIN, 0}};
+      timespec step{0, 100 * 1000};
+      if (ppoll(fds, 2, &step, nullptr) > 0) break;
+    }
+    return written;
+  }
+
   // Sleeps until the application reads the panel or its input is flushed, then
   // accounts for the touch data that left the pseudo-terminal.
   void watch() {
@@ -167,28 +188,34 @@ class TouchPanel {
         std::perror("platform: touch panel poll");
         return;
       }
-      bool read_seen = false;
-      bool flush_seen = false;
-      char buf[4096];
-      ssize_t n;
-      while ((n = read(inotify_, buf, sizeof buf)) > 0) {
-        for (char* p = buf; p < buf + n;) {
-          auto* e = reinterpret_cast<inotify_event*>(p);
-          if (e->mask & IN_ACCESS) read_seen = true;
-          p += sizeof(inotify_event) + e->len;
-        }
-      }
-      // In packet mode each read of the master starts with a status byte.
-      while ((n = read(master_, buf, sizeof buf)) > 0)
-        if (buf[0] & TIOCPKT_FLUSHREAD) flush_seen = true;
-      account(read_seen, flush_seen);
+      std::lock_guard<std::mutex> lock(mutex_);
+      drain_locked();
     }
   }
 
+  // Takes the pending read and flush reports and accounts for them. A touch is
+  // written only after this, so that reports of what happened before it are never
+  // taken for what became of it.
+  void drain_locked() {
+    bool read_seen = false;
+    bool flush_seen = false;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(inotify_, buf, sizeof buf)) > 0) {
+      for (char* p = buf; p < buf + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->mask & IN_ACCESS) read_seen = true;
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    // In packet mode each read of the master starts with a status byte.
+    while ((n = read(master_, buf, sizeof buf)) > 0)
+      if (buf[0] & TIOCPKT_FLUSHREAD) flush_seen = true;
+    account(read_seen, flush_seen);
+  }
+
   void account(bool read_seen, bool flush_seen) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int waiting = 0;
-    if (ioctl(slave_, FIONREAD, &waiting) != 0) return;
+    int waiting = waiting_locked();
     size_t in_queue = 0;
     for (const InFlight& f : in_flight_) in_queue += f.bytes.size();
     size_t gone = in_queue > size_t(waiting) ? in_queue - size_t(waiting) : 0;
@@ -209,7 +236,7 @@ class TouchPanel {
       if (now - f.written > kResendWindow || f.resends >= kMaxResends) continue;
       if (f.bytes.size() % 5 != 0) continue;  // only whole packets are written again
       std::vector<unsigned char> bytes = f.bytes;
-      size_t written = write_locked(bytes);
+      size_t written = write_and_settle_locked(bytes);
       bytes.resize(written);
       if (written > 0) in_flight_.push_back({bytes, f.written, f.resends + 1});
     }

@@ -124,6 +124,7 @@ void Journal_Init(void) {
   for (int n = 0; n < JOURNAL_FILE_COUNT; n++) Journal_Reset(n);
   printf("DB size: %d %d %d %d %d\n", Journal_GetCount(0), Journal_GetCount(1), Journal_GetCount(2),
          Journal_GetCount(3), Journal_GetCount(4));
+  fflush(stdout);
 }
 
 int Journal_GetCount(int n) {
@@ -188,9 +189,8 @@ static int AppendLocked(int n, const void* data, size_t length) {
     ok = s->stream != NULL && s->count == before + 1;
   }
   if (ok) return s->count;
-  // Close first: closing flushes whatever the stream still buffers, and that must
-  // not land after the cut. Should the cut fail, the reopen still drops a partial
-  // last record.
+  // Close before cutting, so nothing the stream still holds can land after the
+  // cut. Should the cut fail, the reopen still drops a partial last record.
   CloseStream(s);
   CutFile(n, before);
   Journal_Open(n, "rb+");
@@ -278,7 +278,8 @@ int Journal_Delete(int n, int index) {
     if (s->cursor > index) s->cursor--;
     Journal_Open(n, "rb+");
     result = 1;
-  } else if (s->stream) {
+  } else {
+    // Nothing changed; the stream goes back to the cursor's record.
     fseeko(s->stream, RecordOffset(s->cursor), SEEK_SET);
   }
   pthread_mutex_unlock(&g_JournalMutex[n]);

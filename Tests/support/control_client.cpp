@@ -40,13 +40,23 @@ ControlClient::~ControlClient() {
   if (fd_ >= 0) close(fd_);
 }
 
+void ControlClient::drop() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  pending_.clear();
+}
+
 std::string ControlClient::command(const std::string& line) {
   if (fd_ < 0) return "ERR client: not connected";
   std::string out = line + "\n";
   for (size_t done = 0; done < out.size();) {
     ssize_t n = send(fd_, out.data() + done, out.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::string("ERR client: send: ") + std::strerror(errno);
+    if (n <= 0) {
+      std::string why = std::string("ERR client: send: ") + std::strerror(errno);
+      drop();
+      return why;
+    }
     done += size_t(n);
   }
   auto end = Clock::now() + std::chrono::milliseconds(timeout_ms_);
@@ -58,14 +68,19 @@ std::string ControlClient::command(const std::string& line) {
       return reply;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return "ERR client: no reply in time";
     pollfd p{fd_, POLLIN, 0};
-    int r = poll(&p, 1, int(left));
+    int r = left > 0 ? poll(&p, 1, int(left)) : 0;
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return "ERR client: no reply in time";
+    if (r <= 0) {  // a late reply would answer the next command: give the connection up
+      drop();
+      return "ERR client: no reply in time";
+    }
     char buf[4096];
     ssize_t n = recv(fd_, buf, sizeof buf, 0);
-    if (n <= 0) return "ERR client: connection closed";
+    if (n <= 0) {
+      drop();
+      return "ERR client: connection closed";
+    }
     pending_.append(buf, size_t(n));
   }
 }

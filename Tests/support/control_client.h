@@ -15,11 +15,15 @@ class ControlClient {
 
   bool connected() const { return fd_ >= 0; }
   // Sends line and returns the reply without its newline; "ERR client: ..." when
-  // not connected, when sending fails or when no reply came within the time-out.
+  // not connected, when sending fails or when no reply came within the time-out
+  // (the connection is then given up, so that a late reply cannot answer the next
+  // command).
   std::string command(const std::string& line);
   void set_timeout(int ms) { timeout_ms_ = ms; }
 
  private:
+  void drop();
+
   int fd_ = -1;
   int timeout_ms_;
   std::string pending_;  // received bytes after the last reply line

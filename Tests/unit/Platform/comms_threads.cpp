@@ -370,4 +370,22 @@ TEST_F(CommsTlsTest, tls_link_needs_a_trusted_certificate_naming_the_host) {
   }
 }
 
+TEST_F(CommsTlsTest, tls_handshake_with_a_silent_host_ends_at_the_connect_time_out) {
+  WritePem(home_.path("keys/tmskey.pem"), ca_.cert.get());
+  ScriptedHost host([](int fd) {
+    char buf[512];
+    while (recv(fd, buf, sizeof buf, 0) > 0) {  // takes the client hello, never answers
+    }
+  });
+  pc::set_time_scale(10);
+  CommTxnParams rec = Record(COMMS_MEDIA_IP, host.port());
+  rec.nConnectTimeout = 1;
+  rec.bSsl = 1;
+  std::strcpy(rec.szKeyName, "tmskey");
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(Comms_Connect(1, &rec), COMMS_ERR_TIMEOUT);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 900ms);
+  EXPECT_EQ(Comms_GetSocketHandle(), -1);
+}
+
 }  // namespace

@@ -208,7 +208,9 @@ TEST_F(ConfigStoreTest, altered_or_moved_sealed_value_reads_as_absent) {
   EXPECT_NE(err.find("TERMINAL.SEC_M cannot be opened"), std::string::npos) << err;
   // A new value replaces the unreadable one.
   ASSERT_EQ(PutCfgData("TERMINAL.SEC_M", "CCCCCCCCCCCCCCCC", 16), 0);
+  testing::internal::CaptureStderr();  // SEC_P is still reported
   ReopenStore();
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(StoredValue("TERMINAL.SEC_M"), "CCCCCCCCCCCCCCCC");
 }
 

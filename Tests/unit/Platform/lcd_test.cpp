@@ -33,7 +33,7 @@ struct Box {
   int x = -1, y = -1, w = -1, h = -1;
 };
 
-class DisplayTest : public ::testing::Test {
+class LcdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     lcdSetBgColor(kWhite);
@@ -71,7 +71,7 @@ class DisplayTest : public ::testing::Test {
   TempHome home_{false};
 };
 
-TEST_F(DisplayTest, flip_publishes_the_back_buffer_below_the_status_bar) {
+TEST_F(LcdTest, flip_publishes_the_back_buffer_below_the_status_bar) {
   int w = 0, h = 0;
   ASSERT_EQ(lcdGetSize(&w, &h), 0);
   EXPECT_EQ(w, 320);
@@ -103,7 +103,7 @@ TEST_F(DisplayTest, flip_publishes_the_back_buffer_below_the_status_bar) {
   EXPECT_EQ(At(next, 102, 102), kBlue);
 }
 
-TEST_F(DisplayTest, screenshot_command_names_its_file) {
+TEST_F(LcdTest, screenshot_command_names_its_file) {
   lcdFlip();
   EXPECT_EQ(pc::screenshot_command(""), "OK " + home_.path("screens/0001.png"));
   EXPECT_EQ(pc::screenshot_command("  "), "OK " + home_.path("screens/0002.png"));
@@ -114,7 +114,7 @@ TEST_F(DisplayTest, screenshot_command_names_its_file) {
   EXPECT_EQ(pc::screenshot_command("/nonexistent-dir/x.png").rfind("ERR", 0), 0u);
 }
 
-TEST_F(DisplayTest, frame_lists_the_published_items_and_lcdCls_empties_it) {
+TEST_F(LcdTest, frame_lists_the_published_items_and_lcdCls_empties_it) {
   ASSERT_EQ(lcdSetFont(kFont, "GBK", 0, 20, 0), 0);
   lcdSetFgColor(0x112233FF);
   lcdSetBgColor(0x445566FF);
@@ -151,7 +151,7 @@ TEST_F(DisplayTest, frame_lists_the_published_items_and_lcdCls_empties_it) {
   EXPECT_EQ(Items(), "\"items\":[]}");
 }
 
-TEST_F(DisplayTest, opaque_fills_drop_the_items_they_hide) {
+TEST_F(LcdTest, opaque_fills_drop_the_items_they_hide) {
   ASSERT_EQ(lcdSetFont(kFont, "GBK", 0, 20, 0), 0);
   std::string opaque = home_.path("images/opaque.png");
   std::string clear = home_.path("images/clear.png");
@@ -184,7 +184,7 @@ TEST_F(DisplayTest, opaque_fills_drop_the_items_they_hide) {
   }
 }
 
-TEST_F(DisplayTest, picture_is_scaled_into_its_rectangle_and_blended) {
+TEST_F(LcdTest, picture_is_scaled_into_its_rectangle_and_blended) {
   // 8 x 8 in four 4 x 4 blocks: red, green / blue, transparent.
   std::string file = home_.path("images/quad.png");
   ASSERT_TRUE(WritePng(file, MakePng(8, 8, [](int x, int y) {
@@ -217,7 +217,7 @@ TEST_F(DisplayTest, picture_is_scaled_into_its_rectangle_and_blended) {
   EXPECT_EQ(lcdDrawPicture(0, 0, 10, 10, nullptr), -1);
 }
 
-TEST_F(DisplayTest, text_modes_place_and_colour_the_text) {
+TEST_F(LcdTest, text_modes_place_and_colour_the_text) {
   ASSERT_EQ(lcdSetFont(kFont, "GBK", 0, 20, 0), 0);
   IDirectFBFont* ext = dfb_create_font(kBoldFont, 30, 0);
   ASSERT_NE(ext, nullptr);
@@ -278,7 +278,7 @@ TEST_F(DisplayTest, text_modes_place_and_colour_the_text) {
   EXPECT_EQ(lcdDisplay(0, 0, 0, nullptr), -1);
 }
 
-TEST_F(DisplayTest, glyphs_are_drawn_in_the_foreground_colour) {
+TEST_F(LcdTest, glyphs_are_drawn_in_the_foreground_colour) {
   ASSERT_EQ(lcdSetFont(kBoldFont, "GBK", 0, 40, 0), 0);
   lcdSetFgColor(kRed);
   lcdDisplay(10, 10, 0x100, "\xE2\x96\x88");  // a full block: solid glyph
@@ -292,7 +292,7 @@ TEST_F(DisplayTest, glyphs_are_drawn_in_the_foreground_colour) {
   EXPECT_GT(red, box.w * box.h / 4);
 }
 
-TEST_F(DisplayTest, clearing_uses_the_background_colour_made_opaque) {
+TEST_F(LcdTest, clearing_uses_the_background_colour_made_opaque) {
   lcdDrawRect(0, 0, 320, 216, kRed, kRed);
   lcdSetBgColor(0x00FF0000);  // green with no opacity still clears to green
   lcdClrLine(2, 3);
@@ -315,7 +315,7 @@ TEST_F(DisplayTest, clearing_uses_the_background_colour_made_opaque) {
   EXPECT_EQ(screen.at(0, 0), kStatusBar);
 }
 
-TEST_F(DisplayTest, status_bar_icons_show_at_once) {
+TEST_F(LcdTest, status_bar_icons_show_at_once) {
   lcdFlip();
   EXPECT_EQ(lcdSetIcon(2, 1), 0);
   EXPECT_EQ(lcdSetIcon(8, 1), 0);

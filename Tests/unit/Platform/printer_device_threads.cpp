@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "dfb.h"
-#include "directfb_tsan.h"
 #include "printer.h"
 #include "png_image.h"
 #include "temp_home.h"
 
 namespace {
 
-TEST(PrinterThreads, concurrent_printouts_get_numbers_of_their_own) {
+TEST(PrinterDeviceThreads, concurrent_printouts_get_numbers_of_their_own) {
   TempHome home(false);
   constexpr int kThreads = 3;
   constexpr int kPrints = 5;

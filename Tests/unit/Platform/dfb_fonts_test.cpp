@@ -22,7 +22,7 @@ int Height(IDirectFBFont* font) {
   return h;
 }
 
-TEST(Fonts, cache_gives_one_font_per_file_and_size) {
+TEST(DfbFonts, cache_gives_one_font_per_file_and_size) {
   TempHome home(false);
   ASSERT_NE(dfb_get_directfb(), nullptr);
   EXPECT_EQ(dfb_get_directfb(), dfb_get_directfb());
@@ -56,7 +56,7 @@ TEST(Fonts, cache_gives_one_font_per_file_and_size) {
   for (IDirectFBFont* f : {again, bigger, other}) EXPECT_EQ(dfb_destroy_font(f), 0);
 }
 
-TEST(Fonts, missing_path_is_found_by_name_in_the_home_fonts_folder) {
+TEST(DfbFonts, missing_path_is_found_by_name_in_the_home_fonts_folder) {
   TempHome home(false);
   ASSERT_EQ(access("/usr/share/fonts/arialnb.ttf", F_OK), -1) << "this PC has the terminal's font";
   ASSERT_EQ(symlink(kFont, home.path("fonts/arialnb.ttf").c_str()), 0);
@@ -74,7 +74,7 @@ TEST(Fonts, missing_path_is_found_by_name_in_the_home_fonts_folder) {
   EXPECT_EQ(dfb_destroy_font(relative), 0);
 }
 
-TEST(Fonts, display_keeps_its_fonts_after_they_leave_the_cache) {
+TEST(DfbFonts, display_keeps_its_fonts_after_they_leave_the_cache) {
   TempHome home(false);
   ASSERT_EQ(lcdSetFont(kFont, "GBK", 0, 23, 0), 0);
   IDirectFBFont* ext = dfb_create_font(kOther, 29, 0);

@@ -42,7 +42,7 @@ struct Canvas {
   IDirectFBSurface* surface = nullptr;
 };
 
-class PrinterTest : public ::testing::Test {
+class PrinterDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::set_paper_out(false);
@@ -62,7 +62,7 @@ class PrinterTest : public ::testing::Test {
   int handle_ = -1;
 };
 
-TEST_F(PrinterTest, print_surface_saves_the_rows_and_the_text_record) {
+TEST_F(PrinterDeviceTest, print_surface_saves_the_rows_and_the_text_record) {
   uint32_t param[5] = {1, 1, 1, 1, 1};
   ASSERT_EQ(printer_get_param(handle_, param), 0);
   EXPECT_EQ(param[0], 384u);
@@ -90,7 +90,7 @@ TEST_F(PrinterTest, print_surface_saves_the_rows_and_the_text_record) {
   EXPECT_EQ(ReadFileBytes(Printout("0002.txt")), "");
 }
 
-TEST_F(PrinterTest, numbering_continues_after_the_printouts_already_there) {
+TEST_F(PrinterDeviceTest, numbering_continues_after_the_printouts_already_there) {
   WriteFileBytes(Printout("0041.png"), "x");
   WriteFileBytes(Printout("0007.txt"), "x");
   WriteFileBytes(Printout("9999-notes.png"), "x");
@@ -99,7 +99,7 @@ TEST_F(PrinterTest, numbering_continues_after_the_printouts_already_there) {
   EXPECT_TRUE(FileExists(Printout("0042.txt")));
 }
 
-TEST_F(PrinterTest, paper_out_is_reported_and_nothing_is_printed) {
+TEST_F(PrinterDeviceTest, paper_out_is_reported_and_nothing_is_printed) {
   EXPECT_EQ(pc::paper_command("out"), "OK paper out");
   EXPECT_EQ(pc::paper_command(""), "OK paper out");
   uint32_t status = 0;
@@ -118,7 +118,7 @@ TEST_F(PrinterTest, paper_out_is_reported_and_nothing_is_printed) {
   EXPECT_EQ(pc::paper_command("sideways").rfind("ERR", 0), 0u);
 }
 
-TEST_F(PrinterTest, calls_on_a_handle_that_is_not_open_fail) {
+TEST_F(PrinterDeviceTest, calls_on_a_handle_that_is_not_open_fail) {
   EXPECT_EQ(printer_open("/dev/printer1", 2049), -1);
   EXPECT_EQ(printer_open(nullptr, 2049), -1);
   int second = printer_open("/dev/printer0", 2049);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dfb.h"
-#include "directfb_tsan.h"
 #include "display_internal.h"
 #include "lcd.h"
 #include "png_image.h"
@@ -24,7 +23,7 @@ size_t Count(const std::string& s, const std::string& what) {
   return n;
 }
 
-TEST(DisplayThreads, concurrent_drawing_loses_nothing) {
+TEST(LcdThreads, concurrent_drawing_loses_nothing) {
   TempHome home(false);
   constexpr int kThreads = 4;
   constexpr int kRounds = 60;
