@@ -87,9 +87,7 @@ class Server {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return;
     ensure_builtin_verbs();
-    std::string dir = home_path("app");
-    ensure_dir(dir);
-    std::string path = dir + "/control.sock";
+    std::string path = home_path("app/control.sock");
     int fd = open_listener(path);
     if (fd < 0) return;
     wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

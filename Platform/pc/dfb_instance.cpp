@@ -75,6 +75,7 @@ extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libdirect-1.7.so.7\n"
          "called_from_lib:libfusion-1.7.so.7\n"
          "called_from_lib:libdirectfb-1.7.so.7\n"
-         "called_from_lib:libdirectfb_dummy.so\n"
-         "race:libdirectfb_dummy.so\n";
+         "race:libdirectfb_dummy.so\n"
+         "mutex:libdirectfb_dummy.so\n"
+         "thread:libdirect-1.7.so.7\n";
 }

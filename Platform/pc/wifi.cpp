@@ -3,6 +3,7 @@
 // "wifi scan ssid:signal,..."; a connection request gets the result set with
 // "wifi connect-result N" (0 at start). Every call is recorded ("wifi calls");
 // passwords are never recorded.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
