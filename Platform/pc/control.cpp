@@ -82,7 +82,6 @@ struct Client {
 
 class Server {
  public:
-
   void start() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return;

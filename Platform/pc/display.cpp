@@ -48,17 +48,6 @@ Display& TheDisplay() {
   return *display;
 }
 
-IDirectFBSurface* NewSurface(IDirectFB* dfb, int w, int h) {
-  DFBSurfaceDescription desc{};
-  desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT | DSDESC_CAPS);
-  desc.width = w;
-  desc.height = h;
-  desc.pixelformat = DSPF_ARGB;
-  desc.caps = DSCAPS_SYSTEMONLY;
-  IDirectFBSurface* surface = nullptr;
-  return dfb->CreateSurface(dfb, &desc, &surface) == DFB_OK ? surface : nullptr;
-}
-
 void Publish(Display& d) {
   d.front->SetBlittingFlags(d.front, DSBLIT_NOFX);
   d.front->Blit(d.front, d.back, nullptr, 0, pc::kStatusBarHeight);
@@ -71,8 +60,8 @@ bool Start(Display& d) {
   d.started = true;
   d.dfb = dfb_get_directfb();
   if (d.dfb == nullptr) return false;
-  d.back = NewSurface(d.dfb, pc::kAreaWidth, pc::kAreaHeight);
-  d.front = NewSurface(d.dfb, pc::kScreenWidth, pc::kScreenHeight);
+  d.back = pc::new_argb_surface(d.dfb, pc::kAreaWidth, pc::kAreaHeight);
+  d.front = pc::new_argb_surface(d.dfb, pc::kScreenWidth, pc::kScreenHeight);
   if (d.back == nullptr || d.front == nullptr) {
     if (d.back != nullptr) d.back->Release(d.back);
     if (d.front != nullptr) d.front->Release(d.front);
@@ -219,7 +208,7 @@ int DrawPicture(Display& d, int x, int y, int w, int h, const char* file) {
     d.drawing.add(std::move(item));
     return -1;
   }
-  IDirectFBSurface* picture = NewSurface(d.dfb, w, h);
+  IDirectFBSurface* picture = pc::new_argb_surface(d.dfb, w, h);
   bool ok = picture != nullptr;
   if (ok) {
     picture->Clear(picture, 0, 0, 0, 0);

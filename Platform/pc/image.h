@@ -16,6 +16,9 @@ struct Image {
   std::vector<uint32_t> argb;
 };
 
+// A new w x h ARGB surface in system memory, or nullptr.
+IDirectFBSurface* new_argb_surface(IDirectFB* dfb, int w, int h);
+
 // The w x h rectangle of surface at (x, y), converted from the surface's pixel
 // format; parts outside the surface are pad (0xAARRGGBB). Empty on failure.
 Image capture_surface(IDirectFB* dfb, IDirectFBSurface* surface, int x, int y, int w, int h, uint32_t pad);

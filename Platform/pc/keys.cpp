@@ -11,16 +11,10 @@
 
 #include "keys.h"
 #include "pc_internal.h"
+#include "pc_text.h"
 
 namespace pc {
 namespace {
-
-int hex_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<unsigned char>(std::tolower(c));
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Reads at most size bytes of path into buf; the count, or -1.
 ssize_t read_small_file(const std::string& path, unsigned char* buf, size_t size) {
@@ -56,7 +50,7 @@ extern "C" int sys_get_master_key(int which, uint8_t key[16]) {
     for (ssize_t i = 0; i < n && ok; ++i) {
       unsigned char c = text[i];
       if (std::isspace(c)) continue;
-      int v = pc::hex_value(c);
+      int v = pc::hex_digit(static_cast<char>(c));
       if (v < 0 || digits >= 32) {
         ok = false;
         break;

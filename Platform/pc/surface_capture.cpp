@@ -6,17 +6,22 @@
 
 namespace pc {
 
-Image capture_surface(IDirectFB* dfb, IDirectFBSurface* surface, int x, int y, int w, int h, uint32_t pad) {
-  Image image;
-  if (dfb == nullptr || surface == nullptr || w <= 0 || h <= 0) return image;
+IDirectFBSurface* new_argb_surface(IDirectFB* dfb, int w, int h) {
   DFBSurfaceDescription desc{};
   desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT | DSDESC_CAPS);
   desc.width = w;
   desc.height = h;
   desc.pixelformat = DSPF_ARGB;
   desc.caps = DSCAPS_SYSTEMONLY;
-  IDirectFBSurface* copy = nullptr;
-  if (dfb->CreateSurface(dfb, &desc, &copy) != DFB_OK) return image;
+  IDirectFBSurface* surface = nullptr;
+  return dfb->CreateSurface(dfb, &desc, &surface) == DFB_OK ? surface : nullptr;
+}
+
+Image capture_surface(IDirectFB* dfb, IDirectFBSurface* surface, int x, int y, int w, int h, uint32_t pad) {
+  Image image;
+  if (dfb == nullptr || surface == nullptr || w <= 0 || h <= 0) return image;
+  IDirectFBSurface* copy = new_argb_surface(dfb, w, h);
+  if (copy == nullptr) return image;
 
   copy->Clear(copy, (pad >> 16) & 0xFF, (pad >> 8) & 0xFF, pad & 0xFF, pad >> 24);
   copy->SetBlittingFlags(copy, DSBLIT_NOFX);
