@@ -1,5 +1,7 @@
 #include "numbered_records.h"
 
+#include "RecordFiles.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -64,4 +66,15 @@ std::vector<int32_t> NumbersOnDisk(const std::string& path) {
     numbers.push_back(RecordIntact(bytes.data() + off) ? RecordNumber(bytes.data() + off) : -1);
   if (off < bytes.size()) numbers.push_back(-2);
   return numbers;
+}
+
+std::vector<int32_t> NumbersThroughJournal(int n) {
+  std::vector<int32_t> seen;
+  std::vector<uint8_t> rec(kRecordSize);
+  if (Journal_MoveFirst(n) < 0) return seen;
+  do {
+    if (Journal_ReadCurrent(n, rec.data()) < 0) break;
+    seen.push_back(RecordIntact(rec.data()) ? RecordNumber(rec.data()) : -1);
+  } while (Journal_MoveNext(n) >= 0);
+  return seen;
 }

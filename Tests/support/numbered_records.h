@@ -22,3 +22,6 @@ void WriteNumberedFile(const std::string& path, const std::vector<int32_t>& numb
 // Numbers of the records of a file read straight from disk; -1 stands for a record
 // that is not intact, -2 for a trailing partial record.
 std::vector<int32_t> NumbersOnDisk(const std::string& path);
+// Numbers of the records of record file n read through the usual pattern
+// (first, read, next); -1 stands for a record that is not intact.
+std::vector<int32_t> NumbersThroughJournal(int n);

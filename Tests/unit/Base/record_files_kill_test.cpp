@@ -105,17 +105,6 @@ int32_t ExpectedResult(const Model& model, const Op& op) {
   for (;;) pause();
 }
 
-std::vector<int32_t> ReadThroughJournal(int n) {
-  std::vector<int32_t> seen;
-  std::vector<uint8_t> rec(kRecordSize);
-  if (Journal_MoveFirst(n) < 0) return seen;
-  do {
-    if (Journal_ReadCurrent(n, rec.data()) < 0) break;
-    seen.push_back(RecordIntact(rec.data()) ? RecordNumber(rec.data()) : -1);
-  } while (Journal_MoveNext(n) >= 0);
-  return seen;
-}
-
 TEST(RecordFilesKill, kill_at_random_moments_never_leaves_a_file_that_reads_wrong) {
   TempHome home(false);
   testing::internal::CaptureStdout();
@@ -170,7 +159,7 @@ TEST(RecordFilesKill, kill_at_random_moments_never_leaves_a_file_that_reads_wron
       struct stat st;
       ASSERT_EQ(stat(REC_FILE_NAME[n], &st), 0);
       EXPECT_EQ(st.st_size % kRecordSize, 0);
-      std::vector<int32_t> got = ReadThroughJournal(n);
+      std::vector<int32_t> got = NumbersThroughJournal(n);
       EXPECT_EQ(got, raw);
       EXPECT_EQ(Journal_GetCount(n), static_cast<int>(got.size()));
 

@@ -35,17 +35,7 @@ class RecordFilesTest : public ::testing::Test {
     WriteNumberedFile(REC_FILE_NAME[n], numbers);
     Journal_Reset(n);
   }
-  // Every record of file n through the usual reading pattern; -1 for a damaged one.
-  static std::vector<int32_t> Walk(int n) {
-    std::vector<int32_t> seen;
-    std::vector<uint8_t> rec(kRecordSize);
-    if (Journal_MoveFirst(n) < 0) return seen;
-    do {
-      if (Journal_ReadCurrent(n, rec.data()) < 0) break;
-      seen.push_back(RecordIntact(rec.data()) ? RecordNumber(rec.data()) : -1);
-    } while (Journal_MoveNext(n) >= 0);
-    return seen;
-  }
+  static std::vector<int32_t> Walk(int n) { return NumbersThroughJournal(n); }
   static int Cursor(int n) { return g_JournalState[n].cursor; }
   static void SetCursor(int n, int cursor) {
     ASSERT_EQ(Journal_MoveFirst(n), 0);
