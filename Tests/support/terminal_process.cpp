@@ -40,7 +40,14 @@ TerminalProcess::~TerminalProcess() {
   }
 }
 
-std::string TerminalProcess::program_path() const { return BuildDir() + "/Source/" + program_; }
+std::string TerminalProcess::program_path() const {
+  return BuildDir() + "/" + (executable_.empty() ? "Source/" + program_ : executable_);
+}
+
+void TerminalProcess::SetExecutable(const std::string& buildRelativePath, const std::vector<std::string>& args) {
+  executable_ = buildRelativePath;
+  args_ = args;
+}
 
 void TerminalProcess::Start() {
   std::string exe = program_path();
@@ -57,7 +64,10 @@ void TerminalProcess::Start() {
       close(fd);
     }
     setvbuf(stdout, nullptr, _IONBF, 0);
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (auto& a : args_) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class TerminalProcess {
  public:
@@ -14,6 +15,9 @@ class TerminalProcess {
   TerminalProcess(const TerminalProcess&) = delete;
   TerminalProcess& operator=(const TerminalProcess&) = delete;
 
+  // Runs another executable of the build (a path relative to the build tree, e.g.
+  // "Tests/driver/kit_driver") with these arguments instead of the program.
+  void SetExecutable(const std::string& buildRelativePath, const std::vector<std::string>& args = {});
   // Starts the program in home/app; stdout and stderr go to home/app/console.log.
   void Start();
   // Waits until the control channel answers; false after timeoutMs.
@@ -35,6 +39,8 @@ class TerminalProcess {
 
  private:
   std::string program_;
+  std::string executable_;  // build-relative; empty: Source/<program_>
+  std::vector<std::string> args_;
   std::string home_;
   bool own_home_ = false;
   pid_t pid_ = -1;
