@@ -1,4 +1,4 @@
-/* Master keys from the terminal's provisioning (home/keys). */
+/* Keys from the terminal's provisioning (home/keys). */
 #ifndef QEL_PLATFORM_KEYS_H
 #define QEL_PLATFORM_KEYS_H
 
@@ -12,6 +12,11 @@ extern "C" {
  * ("master_pin.key"). Copies 16 bytes into key; 0 on success, -1 when the key file
  * is missing or not 32 hexadecimal digits (key then untouched). */
 int sys_get_master_key(int which, uint8_t key[16]);
+
+/* The service-code key ("service.key", 64 hexadecimal digits): copies 32 bytes
+ * into key; 0 on success, -1 when the file is missing or malformed (key then
+ * untouched). */
+int sys_get_service_key(uint8_t key[32]);
 
 #ifdef __cplusplus
 }

@@ -18,9 +18,9 @@ extern "C" {
 
 /* lcdDisplay mode bits. */
 #define LCD_MODE_ROW 0x0001         /* y is a text row of LCD_ROW_HEIGHT pixels */
-#define LCD_MODE_INVERSE 0x0010     /* background colour on foreground colour */
+#define LCD_MODE_INVERSE 0x0010     /* background-coloured glyphs on a foreground box */
 #define LCD_MODE_CENTER 0x0040      /* centred between x and the right edge */
-#define LCD_MODE_TRANSPARENT 0x0100 /* glyphs only, no background box */
+#define LCD_MODE_TRANSPARENT 0x0100 /* glyphs only (as every text without INVERSE is) */
 #define LCD_MODE_RIGHT 0x0200       /* ends at the right edge (x is not used) */
 #define LCD_MODE_EXT_FONT 0x0400    /* drawn with the font of lcdSetFontExt */
 #define LCD_ROW_HEIGHT 24
@@ -29,10 +29,11 @@ extern "C" {
 int lcdCls(void);
 /* Shows the back buffer (the back buffer keeps its contents). */
 int lcdFlip(void);
-/* Draws the printf-formatted UTF-8 text with its top-left corner at (x, y), in the
- * foreground colour on a box of the background colour (see the mode bits above;
- * other bits are accepted and have no effect). A '\n' starts the next line one
- * font height lower. 0, or -1 when format is NULL. */
+/* Draws the printf-formatted UTF-8 text with its top-left corner at (x, y): glyphs
+ * only, in the foreground colour, over what is already there (with LCD_MODE_INVERSE
+ * in the background colour on a box of the foreground colour). See the mode bits
+ * above; other bits are accepted and have no effect. A '\n' starts the next line
+ * one font height lower. 0, or -1 when format is NULL. */
 int lcdDisplay(int x, int y, unsigned int mode, const char* format, ...) __attribute__((format(printf, 4, 5)));
 /* Draws the PNG file scaled into the rectangle, blended by its alpha channel:
  * 0, or -1 when the file cannot be read or the rectangle is empty. */

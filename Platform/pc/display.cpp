@@ -146,7 +146,9 @@ int DrawText(Display& d, int x, int y, unsigned int mode, const std::string& tex
 
   int height = 0;
   font->GetHeight(font, &height);
-  bool box = inverse || (mode & LCD_MODE_TRANSPARENT) == 0;
+  // Text is glyphs only, so that it reads over pictures; inverse text brings its
+  // own box.
+  bool box = inverse;
   int left = pc::kAreaWidth;
   int right = 0;
   std::vector<std::string> lines = SplitLines(text);

@@ -1,5 +1,5 @@
 // Start-up of the terminal application. The idle loop is not part of this
-// program yet: after start-up it shows an empty screen and waits for Esc.
+// program yet: after start-up it keeps the loading picture and waits for Esc.
 #include <stdio.h>
 
 #include "AppStartup.h"
@@ -10,15 +10,18 @@
 #include "ReleaseName.h"
 #include "Timers.h"
 #include "TranObj.h"
+#include "LoadingScreen.h"
+#include "VisualText.h"
 #include "keypad.h"
-#include "lcd.h"
 
 static const int kKeyEsc = 27;
 
 int main(int argc, char** argv) {
+  InitTextMutex();
   if (LoadMasterKeys() != 0) fprintf(stderr, "%s: master keys missing from provisioning\n", ReleaseName());
   if (InitApplication(&argc, &argv) == 1) return 0;
   printf("%s starting\n", ReleaseName());
+  LoadingScreen();
 
   OpenConfigStore();
   ClearTranObjects();
@@ -30,8 +33,6 @@ int main(int argc, char** argv) {
   InitTraceNo();
   fflush(stdout);
 
-  lcdCls();
-  lcdFlip();
   while (kbGetKeyMs(60000) != kKeyEsc) {
   }
   return 0;

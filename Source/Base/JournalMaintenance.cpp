@@ -1,4 +1,5 @@
-// Journal maintenance: small operations over the record files and the trace number.
+// Journal maintenance: small operations over the record files and the trace
+// number, and the removal of queued and per-terminal records.
 #include "JournalMaintenance.h"
 
 #include <stdint.h>
@@ -6,6 +7,8 @@
 #include <string.h>
 
 #include "ConfigAccess.h"
+#include "Dialogs.h"
+#include "MessageScreens.h"
 #include "RecordFiles.h"
 #include "TranObj.h"
 #include "config.h"
@@ -71,4 +74,65 @@ int GetTerminalSeries(void) {
     case '9': return 9;
     default: return 0;
   }
+}
+
+void DeleteSettlement(int show) {
+  int count = Journal_GetCount(JOURNAL_CONF_ADVICE);
+  Journal_Clear(JOURNAL_CONF_ADVICE);
+  if (count == 0 && show) UiShowMessage(MSG_ERROR_FOUND, "حذف تسویه", NULL, NULL, 1000);
+}
+
+void DeleteReversal(int show) {
+  if (Journal_GetCount(JOURNAL_REVERSAL) > 0) {
+    // Confirmation picture 9 asks whether the queued reversals are to be dropped.
+    if (UiShowConfirmPicture(NULL, 1, 9) == 1) Journal_Clear(JOURNAL_REVERSAL);
+    return;
+  }
+  Journal_Clear(JOURNAL_REVERSAL);
+  if (show) UiShowMessage(MSG_ERROR_FOUND, NULL, NULL, NULL, 1000);
+}
+
+// 1 when the record belongs to the selected terminal: its terminal identifier
+// (first 8 characters) is the selected one, or the voucher host's when the main
+// terminal is selected.
+static int IsRecordOfTerminal(const TranObj* record, const char* hostTid, int mainSelected) {
+  if (strncmp(record->IsoFields.szTermId, m_szTerminal, 8) == 0) return 1;
+  return mainSelected && strncmp(record->IsoFields.szTermId, hostTid, 8) == 0;
+}
+
+// Deletes from file n every record of the selected terminal. Records are read into
+// a record of this function (the current transaction record is never touched);
+// after a delete the walk reads again at the same cursor, which then holds the
+// next record.
+static void DeleteTerminalRecords(int n, const char* hostTid, int mainSelected) {
+  TranObj record;
+  if (Journal_MoveFirst(n) < 0) return;
+  for (;;) {
+    int index = Journal_ReadCurrent(n, &record);
+    if (index < 0) break;
+    if (IsRecordOfTerminal(&record, hostTid, mainSelected)) {
+      if (Journal_Delete(n, index) != 1) break;
+    } else if (Journal_MoveNext(n) < 0) {
+      break;
+    }
+  }
+  memset(&record, 0, sizeof record);
+}
+
+void DeleteTerminalTrans(void) {
+  const char* title = "حذف تراکنش";
+  char hostTid[11];
+  memset(hostTid, 0, sizeof hostTid);
+  GetCfgData("VOUCHER.HOST.TID", hostTid, sizeof hostTid);
+  int mainSelected = IsMainTerminalSelected();
+  if (Journal_GetCount(JOURNAL_TRANSACTION) == 0) {
+    Journal_Clear(JOURNAL_TRANSACTION);
+    Journal_Clear(JOURNAL_LASTTKT);
+    UiShowMessage(MSG_ERROR, title, "تراکنشی وجود ندارد", NULL, 1000);
+    return;
+  }
+  // The last-ticket file is not kept in step with the journal, so its records are
+  // chosen by the same terminal test, not by their journal index.
+  DeleteTerminalRecords(JOURNAL_TRANSACTION, hostTid, mainSelected);
+  DeleteTerminalRecords(JOURNAL_LASTTKT, hostTid, mainSelected);
 }

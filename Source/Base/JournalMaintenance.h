@@ -1,6 +1,7 @@
 // Journal maintenance built on the record files: emptying the journal and the
 // last-ticket file, the journal's record count, the trace number seeded from the
-// last journal record, and the scans by shift and by terminal series.
+// last journal record, the scans by shift and by terminal series, and the
+// removal of the advice queue, the reversal queue and one terminal's records.
 #pragma once
 
 // Empties TRANSACTION.DB, then LASTTKT.DB.
@@ -22,3 +23,14 @@ int GetTraceNo(void);
 // Terminal series from the first character of the serial number: 3, 5, 7 or 9,
 // anything else 0.
 int GetTerminalSeries(void);
+
+// Empties CONF_ADVICE.DB; when it was empty already and show is non-zero, says so
+// (message kind 20 titled "حذف تسویه", up to 1000 ms).
+void DeleteSettlement(int show);
+// Asks (confirmation picture 9) and on a yes empties REVERSAL.DB; when it was
+// empty already and show is non-zero, says so (message kind 20, up to 1000 ms).
+void DeleteReversal(int show);
+// Deletes from TRANSACTION.DB and LASTTKT.DB every record of the selected terminal
+// (VOUCHER.HOST.TID too when the main terminal is selected); an empty journal
+// empties both files and says there is no transaction.
+void DeleteTerminalTrans(void);

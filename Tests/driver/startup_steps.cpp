@@ -1,4 +1,9 @@
 // The program's start-up steps that the kit screens rely on.
+#include "LoadingScreen.h"
+#include "VisualText.h"
 #include "kit_driver.h"
 
-void KitDriverStartUp() {}
+void KitDriverStartUp() {
+  InitTextMutex();
+  LoadingScreen();
+}

@@ -233,19 +233,22 @@ TEST_F(LcdTest, text_modes_place_and_colour_the_text) {
     int size;
     uint32_t corner;  // pixel at the top-left corner of the box
   };
+  // Text is glyphs only: the background colour (red here) shows nowhere but in
+  // the box of inverse text.
   const Case cases[] = {
-      {0, Left::AtX, 3, 20, kRed},
-      {0x40, Left::Centred, 3, 20, kRed},
-      {0x200, Left::Right, 3, 20, kRed},
-      {0x10, Left::AtX, 3, 20, kBlue},               // inverse: blue box
-      {0x100, Left::AtX, 3, 20, kWhite},             // transparent: no box
-      {0x110, Left::AtX, 3, 20, kBlue},              // inverse always has its box
-      {0x01, Left::AtX, 3 * 24, 20, kRed},           // y is a row
-      {0x400, Left::AtX, 3, 30, kRed},               // the font of lcdSetFontExt
-      {0x2500, Left::AtX, 3, 30, kWhite},            // what the screens draw with
-      {1088, Left::Centred, 3, 30, kRed},
-      {1536, Left::Right, 3, 30, kRed},
-      {0x801, Left::AtX, 3 * 24, 20, kRed},
+      {0, Left::AtX, 3, 20, kWhite},
+      {0x40, Left::Centred, 3, 20, kWhite},
+      {0x200, Left::Right, 3, 20, kWhite},
+      {0x10, Left::AtX, 3, 20, kBlue},     // inverse: blue box
+      {0x100, Left::AtX, 3, 20, kWhite},   // transparent: no box
+      {0x110, Left::AtX, 3, 20, kBlue},    // inverse always has its box
+      {0x01, Left::AtX, 3 * 24, 20, kWhite},  // y is a row
+      {0x11, Left::AtX, 3 * 24, 20, kBlue},   // an inverse row
+      {0x400, Left::AtX, 3, 30, kWhite},      // the font of lcdSetFontExt
+      {0x2500, Left::AtX, 3, 30, kWhite},     // what the screens draw with
+      {1088, Left::Centred, 3, 30, kWhite},
+      {1536, Left::Right, 3, 30, kWhite},
+      {0x801, Left::AtX, 3 * 24, 20, kWhite},
   };
   for (const Case& c : cases) {
     lcdSetBgColor(kWhite);
