@@ -455,7 +455,9 @@ void cQELStdEntry::DrawModeTag() {
   if (tagFont == NULL) return;
   int height = 0;
   tagFont->GetHeight(tagFont, &height);
-  const char* tag = ToVisualText(ModeTag(nMode));
+  // Only the Farsi tag needs visual order; the others are left to right as
+  // written (a right-to-left pass would turn "[.,*]" round).
+  const char* tag = nMode == INPUT_SMALL ? ToVisualText(ModeTag(nMode)) : ModeTag(nMode);
   if (tag == NULL) return;
   // One width for every tag, so that a shorter tag covers a longer one.
   int widest = 0;
@@ -465,11 +467,13 @@ void cQELStdEntry::DrawModeTag() {
   if (width > widest) widest = width;
   int tagWidth = widest + 10;
   int y = nY >= height ? nY - height : nY + nHeight;
+  // Without a font of its own the field draws in the font that was current.
+  IDirectFBFont* fieldFont = pFont != NULL ? pFont : display->pFont;
   display->DrawFrame(nX, y, tagWidth, height);
   display->SetFontExt(tagFont);
   display->DrawTextBox(nX, y, tagWidth, height, 0, tag, 0, 0);
   display->Flip();
-  display->SetFontExt(pFont);
+  display->SetFontExt(fieldFont);
 }
 
 // The shown text: one '*' a character when masked, and the separators of the

@@ -80,6 +80,8 @@ TEST(MessagesE2e, kinds_show_their_picture_lines_and_beep_and_a_key_ends_the_wai
       }
     EXPECT_GT(light, 20) << "glyphs of the white line";
     EXPECT_GT(dark, 20) << "dark picture behind it";
+    // Keys pressed before the pattern ended are flushed; this one comes after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_EQ(t.Command("key 5"), "OK");
     EXPECT_TRUE(t.WaitOutput("RESULT 53 ")) << t.Output();
     EXPECT_EQ(t.WaitExit(), 0);

@@ -43,6 +43,14 @@ bool WaitFrame(TerminalProcess& t, F ok, int timeoutMs = 5000) {
   return false;
 }
 
+// Keeps a screenshot in the build tree for a person to look at.
+void KeepScreenshot(TerminalProcess& t, const std::string& name) {
+  ASSERT_EQ(t.Command("screenshot " + name).rfind("OK", 0), 0u);
+  std::string keep = BuildDir() + "/Tests/e2e-screens";
+  fs::create_directories(keep);
+  fs::copy_file(t.path("screens/" + name), keep + "/" + name, fs::copy_options::overwrite_existing);
+}
+
 bool Start(TerminalProcess& t, const std::vector<std::string>& args) {
   t.SetExecutable("Tests/driver/kit_driver", args);
   t.Start();
@@ -68,7 +76,7 @@ TEST(StdEntryE2e, digits_show_grouped_and_come_back_plain) {
                             {"0", "1,250"},     {"0", "12,500"},     {"0", "125,000"},
                             {"0", "1,250,000"}, {"back", "125,000"}, {"0", "1,250,000"}};
   for (auto& s : steps) ASSERT_TRUE(Type(t, s[0], s[1])) << s[0] << " -> " << s[1];
-  EXPECT_EQ(t.Command("screenshot std_entry_amount.png").rfind("OK", 0), 0u);
+  KeepScreenshot(t, "std_entry_amount.png");
   EXPECT_EQ(t.Command("key enter"), "OK");
   EXPECT_TRUE(t.WaitOutput("RESULT 0 1250000\n")) << t.Output();
   EXPECT_EQ(t.WaitExit(), 0);
@@ -81,10 +89,10 @@ TEST(StdEntryE2e, symbols_and_mode_tags_show_as_typed) {
   ASSERT_TRUE(Type(t, "1", "1"));
   ASSERT_TRUE(Type(t, "2", "12"));
   ASSERT_EQ(t.Command("key mode"), "OK");
-  ASSERT_TRUE(WaitFrame(t, [](const Frame& f) { return Tag(f) == "[.,*]"; }));
+  ASSERT_TRUE(WaitFrame(t, [](const Frame& f) { return Tag(f) == "[.,*]"; })) << t.Command("frame");
   ASSERT_TRUE(Type(t, "1", "12 "));
   ASSERT_TRUE(Type(t, "1", "12-"));
-  EXPECT_EQ(t.Command("screenshot std_entry_symbols.png").rfind("OK", 0), 0u);
+  KeepScreenshot(t, "std_entry_symbols.png");
   EXPECT_EQ(t.Command("key enter"), "OK");
   EXPECT_TRUE(t.WaitOutput("RESULT 0 12-\n")) << t.Output();
 }
@@ -99,7 +107,7 @@ TEST(StdEntryE2e, masked_entry_leaves_no_typed_digit_behind) {
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the click ends before the next key
   const char* steps[][2] = {{"7", "*"}, {"3", "**"}, {"9", "***"}, {"8", "****"}};
   for (auto& s : steps) ASSERT_TRUE(Type(t, s[0], s[1])) << s[0];
-  EXPECT_EQ(t.Command("screenshot std_entry_masked.png").rfind("OK", 0), 0u);
+  KeepScreenshot(t, "std_entry_masked.png");
   EXPECT_EQ(t.Command("key enter"), "OK");
   EXPECT_TRUE(t.WaitOutput("RESULT 0 length 4\n")) << t.Output();
   EXPECT_EQ(t.WaitExit(), 0);

@@ -3,7 +3,13 @@
 // and touch panel.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -91,6 +97,29 @@ TEST_F(JournalDeleteOps, main_terminal_also_takes_the_voucher_hosts_records) {
   Quiet([] { DeleteTerminalTrans(); });
   EXPECT_EQ(Records(JOURNAL_TRANSACTION), std::vector<std::string>{"11111111/000009"});
   EXPECT_TRUE(Records(JOURNAL_LASTTKT).empty());
+}
+
+TEST_F(JournalDeleteOps, a_delete_that_fails_ends_the_walk_instead_of_reading_the_record_again) {
+  std::strcpy(m_szTerminal, kTidA);
+  Add(JOURNAL_TRANSACTION, kTidA, "000001");
+  Add(JOURNAL_TRANSACTION, kTidB, "000002");
+  Add(JOURNAL_TRANSACTION, kTidA, "000003");
+  // Files may not grow past one record: rewriting the journal without its first
+  // record fails, so that record stays where it is.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limit = old;
+  limit.rlim_cur = JOURNAL_RECORD_SIZE;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto done = std::async(std::launch::async, [] { DeleteTerminalTrans(); });
+  bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  setrlimit(RLIMIT_FSIZE, &old);
+  if (!finished) {
+    ADD_FAILURE() << "the walk did not end";
+    std::_Exit(1);
+  }
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 3) << "nothing lost";
 }
 
 TEST_F(JournalDeleteOps, empty_journal_empties_the_last_tickets_and_says_there_is_nothing) {

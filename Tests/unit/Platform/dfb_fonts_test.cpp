@@ -58,13 +58,15 @@ TEST(DfbFonts, cache_gives_one_font_per_file_and_size) {
 
 TEST(DfbFonts, missing_path_is_found_by_name_in_the_home_fonts_folder) {
   TempHome home(false);
-  ASSERT_EQ(access("/usr/share/fonts/arialnb.ttf", F_OK), -1) << "this PC has the terminal's font";
-  ASSERT_EQ(symlink(kFont, home.path("fonts/arialnb.ttf").c_str()), 0);
+  // A platform font path this PC does not have (as arialnb on a PC without ./setup).
+  const char* absent = "/usr/share/fonts/qel-absent-platform-font.ttf";
+  ASSERT_EQ(access(absent, F_OK), -1);
+  ASSERT_EQ(symlink(kFont, home.path("fonts/qel-absent-platform-font.ttf").c_str()), 0);
   ASSERT_EQ(symlink(kOther, home.path("fonts/courbd.ttf").c_str()), 0);
 
-  IDirectFBFont* system = dfb_create_font("/usr/share/fonts/arialnb.ttf", 32, 0);
+  IDirectFBFont* system = dfb_create_font(absent, 32, 0);
   ASSERT_NE(system, nullptr);
-  EXPECT_EQ(dfb_get_font_by_file("/usr/share/fonts/arialnb.ttf", 32, 0), system);
+  EXPECT_EQ(dfb_get_font_by_file(absent, 32, 0), system);
   IDirectFBFont* relative = dfb_create_font("../fonts/courbd.ttf", 26, 0);
   ASSERT_NE(relative, nullptr);
   EXPECT_EQ(dfb_create_font("../fonts/none.ttf", 26, 0), nullptr);

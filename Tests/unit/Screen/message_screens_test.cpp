@@ -226,3 +226,19 @@ TEST_F(MessageScreens, four_lines_keep_their_rows_when_one_is_missing_and_wait_a
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageScreens, loading_screen_sets_up_the_display_and_shows_its_picture) {
+  DispRelease();
+  LoadingScreen();
+  ASSERT_NE(g_pUIDisplay, nullptr);
+  EXPECT_NE(g_pUIDisplay->pFont, nullptr);
+  EXPECT_EQ(g_pUIDisplay->nWidth, 320);
+  EXPECT_EQ(g_pUIDisplay->nHeight, 216);
+  EXPECT_EQ(g_pUIDisplay->nFgColor, 0xFFFFFFFFu);
+  EXPECT_EQ(g_pUIDisplay->nBgColor, 0xFF8000FFu);
+  EXPECT_EQ(Pictures(Shown()), std::vector<std::string>{kImages + "Loading.png"});
+}
+
+}  // namespace

@@ -28,6 +28,10 @@ class PanelEnvironment : public ::testing::Environment {
     home_ = new TempHome(false);
     ASSERT_TRUE(pc::touch_start());
   }
+  void TearDown() override {
+    TouchClose();
+    delete home_;
+  }
   TempHome* home_ = nullptr;
 };
 const auto* const kPanelEnvironment = ::testing::AddGlobalTestEnvironment(new PanelEnvironment);

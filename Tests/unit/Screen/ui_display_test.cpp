@@ -94,7 +94,8 @@ TEST_F(UiDisplayTest, new_display_has_the_screen_size_and_no_font_and_draws_no_t
   EXPECT_EQ(h, 216);
   UseFont();
   EXPECT_EQ(DispText(10, 10, 300, 30, 1, "with a font", 0, 0), 0);
-  EXPECT_NE(Flipped().find_text("with a font"), nullptr);
+  Frame frame = Flipped();
+  EXPECT_NE(frame.find_text("with a font"), nullptr);
 }
 
 TEST_F(UiDisplayTest, text_is_placed_by_its_alignment_in_the_box) {
@@ -217,7 +218,8 @@ TEST_F(UiDisplayTest, a_missing_font_keeps_the_current_one) {
   EXPECT_EQ(DispSetFont(nullptr), -1);
   EXPECT_EQ(g_pUIDisplay->pFont, font);
   DispText(0, 0, 320, 30, 0, "still drawn", 0, 0);
-  const FrameItem* t = Flipped().find_text("still drawn");
+  Frame frame = Flipped();
+  const FrameItem* t = frame.find_text("still drawn");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->size, 26);
   // Fonts are cached by file and size: a screen may load its font on every entry.
