@@ -164,7 +164,7 @@ bool PaintEntry(const Picture& p, Canvas& c) {
   c.Fill(0, 0, c.width(), c.height(), kPage);
   bool ok = Band(c, p.band, p.caption, p.accent);
   if (!p.subtitle.empty()) ok = Label(c, kBold, 19, 10, p.band + 4, 300, 28, Align::Centre, p.subtitle, kInk) && ok;
-  for (const TextBox& b : p.fields) c.RoundFrame(b.x, b.y, b.w, b.h, 8, 2, kLine, kCard);
+  for (const TextBox& b : p.fields) c.RoundFrame(b.x, b.y, b.w, b.h, 8, 2, kBlue, b.fg == 2 ? kDark : kCard);
   for (const Item& i : p.items) ok = Label(c, kBold, 16, 10, 176, 300, 28, Align::Centre, i.label, kMuted) && ok;
   return ok;
 }
@@ -272,7 +272,7 @@ bool PaintLogo(const Picture& p, Canvas& c) {
 bool PaintEditBox(const Picture& p, Canvas& c) {
   if (p.caption.empty()) {
     c.Fill(0, 0, c.width(), c.height(), kPage);
-    c.RoundFrame(0, 0, c.width(), c.height(), 8, 2, kBlue, kCard);
+    c.RoundFrame(0, 0, c.width(), c.height(), 8, 2, kBlue, kDark);
     return true;
   }
   c.Fill(0, 0, c.width(), c.height(), kPage);

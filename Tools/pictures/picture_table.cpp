@@ -228,8 +228,9 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
                        {}));
 
   // Entries. The field of the large entries and of the password and PIN pages
-  // sits at (10, 80, 300, 50); the edit-box picture fills it.
-  const TextBox field{10, 83, 300, 47, 1};
+  // sits at (10, 80, 300, 50); the edit-box picture fills it. Fields are dark: the
+  // edit field types in the screen's foreground colour, white after start-up.
+  const TextBox field{10, 83, 300, 47, 2};
   t.push_back(Simple("EditBox_1.png", Style::EditBox, 300, 47, ""));
   t.push_back(Entry("GetAmount.png", "مبلغ را وارد کنید", "", {{10, 63, 300, 37, 1}},
                     {{10, fh24 + 40, 300, fh24, 1}, {80, 2 * fh24 + 73, 145, fh22, 1}}));
