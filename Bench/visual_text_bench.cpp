@@ -10,21 +10,7 @@
 
 #include "FarsiShape.h"
 #include "VisualText.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double MicrosPerCall(int iterations, F&& f) {
-  f();  // warm up
-  auto t0 = Clock::now();
-  for (int i = 0; i < iterations; ++i) f();
-  std::chrono::duration<double, std::micro> d = Clock::now() - t0;
-  return d.count() / iterations;
-}
-
-}  // namespace
+#include "bench_timing.h"
 
 int main(int argc, char** argv) {
   int iterations = argc > 1 ? atoi(argv[1]) : 20000;
