@@ -1,13 +1,16 @@
 // Start-up of the terminal application. The idle loop is not part of this
-// program yet: after start-up it keeps the loading picture and waits for Esc.
+// program yet: after start-up it keeps the loading picture and waits for Esc;
+// key '2' runs key injection, parameter download and the Sheba list.
 #include <stdio.h>
 
 #include "AppStartup.h"
 #include "ConfigAccess.h"
 #include "JournalMaintenance.h"
 #include "MasterKeys.h"
+#include "PcPosLink.h"
 #include "RecordFiles.h"
 #include "ReleaseName.h"
+#include "TerminalManagement.h"
 #include "Timers.h"
 #include "TranObj.h"
 #include "LoadingScreen.h"
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
   LoadingScreen();
 
   OpenConfigStore();
+  InitPcPosTcp();
   ClearTranObjects();
   Journal_Init();
 
@@ -33,7 +37,13 @@ int main(int argc, char** argv) {
   InitTraceNo();
   fflush(stdout);
 
-  while (kbGetKeyMs(60000) != kKeyEsc) {
+  for (int key = kbGetKeyMs(60000); key != kKeyEsc; key = kbGetKeyMs(60000)) {
+    // Terminal management until the idle screen dispatches it.
+    if (key == '2') {
+      KeyInjection();
+      GetParam();
+      GetSheba();
+    }
   }
   return 0;
 }

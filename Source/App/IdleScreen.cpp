@@ -1,0 +1,5 @@
+// The idle screen.
+#include "IdleScreen.h"
+
+// Drawn by the idle screen module.
+void IdleScreen(void) {}

@@ -1,0 +1,5 @@
+// The response screen shown after an exchange: the host's response code as text.
+#pragma once
+
+// Shows the Farsi text of g_TranObj's response code.
+void DisplayResponse(void);

@@ -1,0 +1,5 @@
+// The Wi-Fi network scan offered after a link failure.
+#pragma once
+
+// Scans for Wi-Fi networks when the terminal has a LAN module.
+void WifiScanIfLan(void);

@@ -1,0 +1,259 @@
+// The online procedure: queue delivery, the exchange, the reply's handlers,
+// journal and advice, the clock from the host and the failure pictures.
+#include "OnlineProc.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "Calendar.h"
+#include "Connection.h"
+#include "Des.h"
+#include "../App/IdleScreen.h"
+#include "MasterKeys.h"
+#include "MessageScreens.h"
+#include "PacketExchange.h"
+#include "QELUIDisplay.h"
+#include "RecordFiles.h"
+#include "StoreForward.h"
+#include "Tlv.h"
+#include "../App/WifiScan.h"
+#include "Workers.h"
+#include "config.h"
+
+int m_bIsCheck400220 = 0;
+
+namespace {
+
+int g_WorkingKeysStored = 0;
+
+int IsQueuedType(int type) { return type == 1 || type == 8 || type == 13 || type == 25; }
+int IsApproved(const TranObj* t) { return memcmp(t->szResultCode, "00", 2) == 0; }
+
+void DrawWholeScreen(const char* picture) {
+  DispPicture(0, 0, 320, 216, picture);
+  DispFlip();
+}
+
+// Bit n (1-64) of the bitmap in field 1.
+int HasBit(const TranObj* t, int n) {
+  return (t->IsoFields.ucBitMap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0;
+}
+
+// The tag's value cut to size - 1 bytes into out (terminated); its length.
+int ReadTag(const char* text, int length, int tag, char* out, int size) {
+  char value[256];
+  int n = FindTlvField(text, length, tag, value, sizeof value);
+  if (n < 0) n = 0;
+  if (n > size - 1) n = size - 1;
+  memcpy(out, value, n);
+  out[n] = '\0';
+  explicit_bzero(value, sizeof value);
+  return n;
+}
+
+int IsHexText(const char* text, int n) {
+  for (int i = 0; i < n; ++i) {
+    char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return 0;
+  }
+  return 1;
+}
+
+int IsDigits(const char* text, int n) {
+  for (int i = 0; i < n; ++i)
+    if (text[i] < '0' || text[i] > '9') return 0;
+  return 1;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYearGreg(year) ? 29 : days[month - 1];
+}
+
+int SetClockFromReply(int keep) {
+  char today[9] = {0}, now[7] = {0};
+  GetDateTimeText(today, now);
+  if (!HasBit(&g_TranObj, 12) || !HasBit(&g_TranObj, 13)) return -1;
+  char text[13];
+  if (MakeHostDateTime(g_TranObj.IsoFields.szLocalTime, g_TranObj.IsoFields.szLocalDate, today, text) != 0) {
+    printf("host date/time not valid: clock kept\n");
+    return -1;
+  }
+  if (SetDateTimeText(text) != 0) return -1;
+  if (keep) memcpy(g_TranObj.szHostDateTime, text, sizeof g_TranObj.szHostDateTime);
+  return 0;
+}
+
+}  // namespace
+
+int MakeHostDateTime(const char* hhmmss, const char* mmdd, const char* today, char* out) {
+  if (strlen(hhmmss) != 6 || !IsDigits(hhmmss, 6) || IsValidTimeHHMMSS(hhmmss) != 0) return -1;
+  if (strlen(mmdd) != 4 || !IsDigits(mmdd, 4) || strlen(today) != 8 || !IsDigits(today, 8)) return -1;
+  int month = (mmdd[0] - '0') * 10 + (mmdd[1] - '0');
+  int day = (mmdd[2] - '0') * 10 + (mmdd[3] - '0');
+  if (month < 1 || month > 12 || day < 1) return -1;
+  int year = atoi(today) / 10000;
+  int todayNumber = GregorianDayNumber(year, atoi(today) / 100 % 100, atoi(today) % 100);
+  // The year among last, this and next that puts the host's day nearest today.
+  int best = -1, bestDistance = 0;
+  for (int y = year - 1; y <= year + 1; ++y) {
+    if (day > DaysInMonth(y, month)) continue;
+    int distance = abs(GregorianDayNumber(y, month, day) - todayNumber);
+    if (best < 0 || distance < bestDistance) {
+      best = y;
+      bestDistance = distance;
+    }
+  }
+  // A day more than half a year away is no clock reading.
+  if (best < 2000 || best > 2099 || bestDistance > 183) return -1;
+  snprintf(out, 13, "%02d%.4s%.6s", best % 100, mmdd, hhmmss);
+  return 0;
+}
+
+int SetTimeFromResponse(void) { return SetClockFromReply(1); }
+int SetTimeFromHost(void) { return SetClockFromReply(0); }
+
+void SaveVoucherFromResponse(const char* text, int length) {
+  memset(g_TranObj.szVoucherSerial, 0, sizeof g_TranObj.szVoucherSerial);
+  ReadTag(text, length, TAG_VOUCHER_SERIAL, g_TranObj.szVoucherSerial, sizeof g_TranObj.szVoucherSerial);
+  memset(g_TranObj.szVoucherPin, 0, sizeof g_TranObj.szVoucherPin);
+  ReadTag(text, length, TAG_VOUCHER_PIN, g_TranObj.szVoucherPin, sizeof g_TranObj.szVoucherPin);
+  printf("voucher serial: %s\n", g_TranObj.szVoucherSerial);
+}
+
+int SaveWorkingKeysFromResponse(const char* text, int length) {
+  static const int tags[3] = {TAG_MAC_KEY, TAG_PIN_KEY, TAG_DATA_KEY};
+  static const char* const names[3] = {"TERMINAL.SEC_M", "TERMINAL.SEC_P", "TERMINAL.SEC_D"};
+  unsigned char keys[3][16];
+  char hex[129];
+  int ok = 1;
+  for (int i = 0; i < 3 && ok; ++i) {
+    int n = ReadTag(text, length, tags[i], hex, sizeof hex);
+    ok = n == 32 && IsHexText(hex, 32) && HexToBinN(keys[i], hex, 32) == 16;
+    if (ok) TripleDesDecrypt16(keys[i], tags[i] == TAG_PIN_KEY ? MasterKey_Pin : MasterKey);
+  }
+  explicit_bzero(hex, sizeof hex);
+  if (ok) {
+    for (int i = 0; i < 3; ++i) PutCfgData(names[i], keys[i], 16);
+  }
+  explicit_bzero(keys, sizeof keys);
+  g_WorkingKeysStored = ok;
+  if (!ok) {
+    printf("working keys not stored: tags 45, 46 and 47 must each hold 32 hex digits\n");
+    UiShowMessage(MSG_ERROR_CONNECT, NULL, NULL, NULL, 2000);
+    return 0;
+  }
+  return 1;
+}
+
+int WorkingKeysStored(void) { return g_WorkingKeysStored; }
+
+void ProcTranResponse(void) {
+  memcpy(g_TranObj.szResultCode, g_TranObj.IsoFields.szRespCode, 2);
+  const uint8_t* field = g_TranObj.IsoFields.ucField48;
+  int length = (field[0] << 8) | field[1];
+  if (length > (int)sizeof g_TranObj.IsoFields.ucField48 - 2) length = sizeof g_TranObj.IsoFields.ucField48 - 2;
+  char text[sizeof g_TranObj.IsoFields.ucField48];
+  memcpy(text, field + 2, length);
+  text[length] = '\0';
+  length = (int)strlen(text);
+  int type = g_TranObj.TransType;
+  if (type == 36) g_WorkingKeysStored = 0;
+  if (length > 0) {
+    int approved = IsApproved(&g_TranObj);
+    if (type == 36 && approved) {
+      SaveWorkingKeysFromResponse(text, length);
+    } else if (type == 37 && approved) {
+      SaveTerminalInfoFromResponse(text, length);
+    } else if (type == 38 && approved) {
+      SaveShebaListFromResponse(text, length);
+    } else if (type == 8) {
+      if (approved)
+        SaveVoucherFromResponse(text, length);
+      else
+        UiShowMessage(MSG_ERROR, NULL, NULL, NULL, 1000);
+    }
+  }
+  explicit_bzero(text, sizeof text);
+}
+
+int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
+  if (!ReversalTranProc(1)) {
+    ShowQueueNotDeliveredMessage();
+    bIsRelease = 1;
+    return 9;
+  }
+  if (!VerifyTranProc(0)) {
+    ShowQueueNotDeliveredMessage();
+    bIsRelease = 1;
+    return 20;
+  }
+  char now[7] = {0};
+  GetDateTimeText(g_TranObj.szTranDate, now);
+  int type = g_TranObj.TransType;
+  if (type >= 36 && type <= 39) {
+    int result = SendRecvPacketPlain(0);
+    if (result == 0) ProcTranResponse();
+    return result;
+  }
+  if (bPreprint == 1) StartPreprintThread();
+  int result = SendRecvPacket(1, 1);
+  WaitPreprintThread();
+  if (result == 6) {
+    DrawWholeScreen("../images/Error_Send.png");
+    CloseConnection(1);
+    bIsRelease = 1;
+    return 6;
+  }
+  m_bIsCheck400220 = 1;
+  switch (result) {
+    case 0:
+      g_TranObj.bOnlineDone = 1;
+      ProcTranResponse();
+      if (IsQueuedType(type)) SaveTransData();
+      SetTimeFromResponse();
+      if (IsApproved(&g_TranObj)) {
+        m_bIsCheck400220 = 0;
+        if (IsQueuedType(type)) {
+          SaveAdviceTranData();
+          if (bAdviceInline == 1)
+            VerifyTranProc(0);
+          else
+            StartPendingTransThread();
+        }
+      }
+      break;
+    case 5:
+      UiShowMessage(MSG_SEND_RECEIVE, NULL, NULL, NULL, 0);
+      WifiScanIfLan();
+      bIsRelease = 1;
+      break;
+    case 7:
+    case 23:
+      // No usable reply, with or without a length prefix: reported as 7.
+      DrawWholeScreen("../images/Error_Receive.png");
+      bIsRelease = 1;
+      result = 7;
+      break;
+    default:
+      UiShowMessage(MSG_ERROR, NULL, NULL, NULL, 1000);
+      bIsRelease = 1;
+      break;
+  }
+  return result;
+}
+
+int checkTMSZORVA(void) {
+  char value[3] = {0};
+  GetCfgData("TRANSACTION.ZORVATMS", value, sizeof value);
+  if (atoi(value) == 0) return 0;
+  if (Journal_GetCount(JOURNAL_REVERSAL) <= 0 && Journal_GetCount(JOURNAL_CONF_ADVICE) <= 0) return 1;
+  StartPreDial();
+  ReversalTranProc(0);
+  VerifyTranProc(0);
+  CloseConnection(1);
+  ResetTranObj();
+  IdleScreen();
+  return 1;
+}

@@ -1,0 +1,176 @@
+// Store and forward: the reversal and advice queues and the journal as record
+// files, their senders and the trace number of the next request.
+#include "StoreForward.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "Calendar.h"
+#include "JournalMaintenance.h"
+#include "PacketExchange.h"
+#include "RecordFiles.h"
+#include "RequestBuilders.h"
+#include "Workers.h"
+#include "config.h"
+
+namespace {
+
+const char kStanKey[] = "TRANSACTION.STAN";
+const char kScheduleReverseKey[] = "TRANSACTION.SCHEDULE_REVERSE";
+
+int IsQueuedType(int type) { return type == 1 || type == 8 || type == 13 || type == 25; }
+
+// Appends the written copy of rec (no track 2, PIN blocks or voucher PIN; the
+// journal's PAN masked) to record file `file`.
+int AppendStored(int file, const TranObj* rec) {
+  TranObj copy;
+  MakeStoredRecord(rec, &copy, file);
+  int count = Journal_Insert(file, &copy);
+  explicit_bzero(&copy, sizeof copy);
+  return count < 0 ? 255 : 0;
+}
+
+// Fields 11, 4 and 3 as texts.
+int SameTransaction(const TranObj* a, const TranObj* b) {
+  return strncmp(a->IsoFields.szTraceNo, b->IsoFields.szTraceNo, sizeof a->IsoFields.szTraceNo) == 0 &&
+         strncmp(a->IsoFields.szAmount, b->IsoFields.szAmount, sizeof a->IsoFields.szAmount) == 0 &&
+         strncmp(a->IsoFields.szProcCode, b->IsoFields.szProcCode, sizeof a->IsoFields.szProcCode) == 0;
+}
+
+// The stored trace number, a stored 0 replaced by the journal's next one.
+int CurrentTrace(void) {
+  int value = GetCfgInt(kStanKey);
+  if (value == 0) value = GetNextTraceFromJournal();
+  return value;
+}
+
+}  // namespace
+
+int SaveTransDataOf(const TranObj* rec) {
+  if (!IsQueuedType(rec->TransType)) return 0;
+  if (strcmp(rec->IsoFields.szMsgCode, "0210") != 0) return 0;
+  if (memcmp(rec->szResultCode, "00", 2) != 0) return 0;
+  return AppendStored(JOURNAL_TRANSACTION, rec);
+}
+
+int SaveReversalTranDataOf(const TranObj* rec) { return AppendStored(JOURNAL_REVERSAL, rec); }
+int SaveAdviceTranDataOf(const TranObj* rec) { return AppendStored(JOURNAL_CONF_ADVICE, rec); }
+
+int SaveTransData(void) { return SaveTransDataOf(&g_TranObj); }
+int SaveReversalTranData(void) { return SaveReversalTranDataOf(&g_TranObj); }
+int SaveAdviceTranData(void) { return SaveAdviceTranDataOf(&g_TranObj); }
+
+void ClearReversal(void) { Journal_Clear(JOURNAL_REVERSAL); }
+
+int IsReversalInJournal(void) {
+  if (Journal_GetCount(JOURNAL_TRANSACTION) <= 0) return 0;
+  if (Journal_MoveFirst(JOURNAL_REVERSAL) < 0) return 0;
+  if (Journal_ReadCurrent(JOURNAL_REVERSAL, &g_BkupTranObj_400_Bug_1) < 0) return 0;
+  int found = 0;
+  // The newest journal records first: a reversal in doubt is usually the last
+  // approval.
+  for (int at = Journal_MoveLast(JOURNAL_TRANSACTION); at >= 0 && !found;
+       at = Journal_MovePrev(JOURNAL_TRANSACTION)) {
+    if (Journal_ReadCurrent(JOURNAL_TRANSACTION, &g_BkupTranObj_400_Bug_2) < 0) break;
+    found = SameTransaction(&g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2);
+  }
+  for (int at = Journal_MoveFirst(JOURNAL_LASTTKT); at >= 0 && !found; at = Journal_MoveNext(JOURNAL_LASTTKT)) {
+    if (Journal_ReadCurrent(JOURNAL_LASTTKT, &g_BkupTranObj_400_Bug_2) < 0) break;
+    found = SameTransaction(&g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2);
+  }
+  explicit_bzero(&g_BkupTranObj_400_Bug_1, sizeof g_BkupTranObj_400_Bug_1);
+  explicit_bzero(&g_BkupTranObj_400_Bug_2, sizeof g_BkupTranObj_400_Bug_2);
+  return found;
+}
+
+int CheckStaleReversal(void) { return IsReversalInJournal(); }
+
+int ReversalTranProc(int bIsDial) {
+  char today[9] = {0}, now[7] = {0};
+  GetDateTimeText(today, now);
+  printf("ReversalTranProc dial %d\n", bIsDial);
+  if (Journal_GetCount(JOURNAL_REVERSAL) <= 0) return 1;
+  if (IsReversalDuplicate()) {
+    printf("reversal already journaled: queue emptied\n");
+    ClearReversal();
+    return 1;
+  }
+  memcpy(&g_BkupTranObj, &g_TranObj, sizeof g_TranObj);
+  int index = Journal_MoveFirst(JOURNAL_REVERSAL);
+  if (index < 0 || Journal_ReadCurrent(JOURNAL_REVERSAL, &g_TranObj) < 0) {
+    memcpy(&g_TranObj, &g_BkupTranObj, sizeof g_TranObj);
+    memset(&g_BkupTranObj, 0, sizeof g_BkupTranObj);
+    return 1;
+  }
+  // A reversal of an earlier day is no longer sent by the idle schedule until
+  // one has been delivered.
+  if (strncmp(g_TranObj.IsoFields.szLocalDate + 2, today + 6, 2) != 0) PutCfgData(kScheduleReverseKey, "0", 1);
+  PrepReversalPacket();
+  int result = SendRecvPacket(0, 1);
+  int delivered = result == 0 && strncmp(g_TranObj.IsoFields.szMsgCode, "04", 2) == 0;
+  if (delivered) {
+    PutCfgData(kScheduleReverseKey, "1", 1);
+    Journal_Delete(JOURNAL_REVERSAL, index);
+  }
+  memcpy(&g_TranObj, &g_BkupTranObj, sizeof g_TranObj);
+  memset(&g_BkupTranObj, 0, sizeof g_BkupTranObj);
+  return delivered;
+}
+
+int VerifyTranProcWith(TranObj* work, int bStartLink) {
+  if (Journal_GetCount(JOURNAL_CONF_ADVICE) <= 0) return 1;
+  // An advice never passes a reversal that is still owed: the reversal goes
+  // first, and the advice's reply would otherwise empty the reversal queue.
+  if (Journal_GetCount(JOURNAL_REVERSAL) > 0) {
+    printf("advice held: a reversal is queued\n");
+    return 0;
+  }
+  int index = Journal_MoveFirst(JOURNAL_CONF_ADVICE);
+  if (index < 0 || Journal_ReadCurrent(JOURNAL_CONF_ADVICE, work) < 0) return 1;
+  // An approval that came without a reference number cannot be confirmed:
+  // keeping it would hold every later transaction.
+  if (work->IsoFields.szRrn[0] == '\0') {
+    printf("advice %.6s dropped: no reference number\n", work->IsoFields.szTraceNo);
+    Journal_Delete(JOURNAL_CONF_ADVICE, index);
+    return 1;
+  }
+  if (bStartLink == 1) StartPreDial();
+  int delivered = 0;
+  if (PrepAdvicePacket(work) != REQ_BUILT) {
+    printf("advice %.6s dropped: cannot be formed\n", work->IsoFields.szTraceNo);
+    Journal_Delete(JOURNAL_CONF_ADVICE, index);
+    return 1;
+  }
+  // The pending-transaction worker exchanges with packet buffers of its own.
+  static PacketBuffers workerBuffers;
+  PacketBuffers* buffers = work == &g_TranObj ? &g_PacketBuffers : &workerBuffers;
+  int result = SendRecvPacket(work, buffers, 1, 1);
+  if (result == 0 && strncmp(work->IsoFields.szMsgCode, "02", 2) == 0 &&
+      strncmp(work->IsoFields.szRespCode, "91", 2) != 0) {
+    Journal_Delete(JOURNAL_CONF_ADVICE, index);
+    delivered = 1;
+  }
+  return delivered;
+}
+
+int VerifyTranProc(int bStartLink) {
+  if (Journal_GetCount(JOURNAL_CONF_ADVICE) <= 0) return 1;
+  memcpy(&g_BkupTranObj, &g_TranObj, sizeof g_TranObj);
+  int delivered = VerifyTranProcWith(&g_TranObj, bStartLink);
+  memcpy(&g_TranObj, &g_BkupTranObj, sizeof g_TranObj);
+  memset(&g_BkupTranObj, 0, sizeof g_BkupTranObj);
+  return delivered;
+}
+
+void IncreaseTraceNo(void) {
+  int value = CurrentTrace();
+  // Field 11 holds six digits: 999999 is followed by 1.
+  value = (value < 1 || value >= 999999) ? 1 : value + 1;
+  SetCfgInt(kStanKey, value);
+}
+
+void DecTraceNo(void) {
+  int value = CurrentTrace();
+  value = (value <= 1 || value > 999999) ? 999999 : value - 1;
+  SetCfgInt(kStanKey, value);
+}

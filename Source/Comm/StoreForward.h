@@ -1,0 +1,51 @@
+// Store and forward: the reversal queue REVERSAL.DB, the advice queue
+// CONF_ADVICE.DB and the journal TRANSACTION.DB as files of whole transaction
+// records; appending to them, sending their first record, deleting it, and the
+// trace number TRANSACTION.STAN of the next request.
+#pragma once
+
+#include "TranObj.h"
+
+// Appends g_TranObj to the journal when TransType is 1, 8, 13 or 25, field 0 is
+// "0210" and the code "00"; otherwise nothing. 0, or 255 when the append failed.
+int SaveTransData(void);
+// Appends g_TranObj to REVERSAL.DB / CONF_ADVICE.DB: 0, or 255 on failure.
+int SaveReversalTranData(void);
+int SaveAdviceTranData(void);
+// The same for a given record (the pending-transaction worker's own record).
+int SaveTransDataOf(const TranObj* rec);
+int SaveReversalTranDataOf(const TranObj* rec);
+int SaveAdviceTranDataOf(const TranObj* rec);
+// Every record is written through MakeStoredRecord: track 2, the PIN blocks and
+// the voucher PIN never reach a file; the journal keeps the PAN masked.
+
+// Empties REVERSAL.DB.
+void ClearReversal(void);
+
+// Sends the first queued reversal (unless the journal shows it approved, which
+// empties the queue). 1 when nothing is queued, or it was delivered or dropped;
+// 0 when not delivered. g_TranObj is kept. bIsDial is written to the diagnostics.
+int ReversalTranProc(int bIsDial);
+
+// Sends the first queued advice. 1 when nothing is queued, when it was delivered,
+// or when it cannot be formed (an approval without field 37: dropped with one
+// diagnostic line); 0 when not delivered, and 0 without sending anything while
+// REVERSAL.DB holds a record. bStartLink 1 starts the connection worker first.
+// g_TranObj is kept.
+int VerifyTranProc(int bStartLink);
+// The same with a work record of the caller's own: the queued advice is read
+// into *work and sent from it (the pending-transaction worker passes its record,
+// so g_TranObj is never touched).
+int VerifyTranProcWith(TranObj* work, int bStartLink);
+
+// 1 when the first queued reversal matches (fields 11, 4 and 3) a journal record
+// (newest first) or a LASTTKT.DB record; else 0. Reads into its own work records.
+int IsReversalInJournal(void);
+int CheckStaleReversal(void);
+// The duplicate check of ReversalTranProc; each release has its own.
+int IsReversalDuplicate(void);
+
+// TRANSACTION.STAN + 1 (a stored 0 is first replaced by the journal's next trace
+// number; 999999 is followed by 1) and - 1 (1 is preceded by 999999).
+void IncreaseTraceNo(void);
+void DecTraceNo(void);

@@ -1,0 +1,9 @@
+// The header block of the customer receipt, printed ahead of the reply by the
+// pre-print worker while the request is online.
+#pragma once
+
+#include "TranObj.h"
+
+// Prints the customer header of the transaction in tran (its TransType, card and
+// identifiers). tran is the worker's own copy of the current record.
+void PrePrintCustomerHeader(const TranObj* tran);

@@ -1,0 +1,7 @@
+// The receipt of a transaction.
+#pragma once
+
+#include <stdint.h>
+
+// Prints one copy of the receipt of g_TranObj for the online procedure's result.
+void PrintTransReceipt(uint8_t result);

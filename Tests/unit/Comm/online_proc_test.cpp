@@ -1,0 +1,406 @@
+// The online procedure and the reply handlers on the real configuration store
+// and real record files in a temporary terminal home, with a scripted loopback
+// host: results and queues of approvals, declines, "91" and lost replies, the
+// order of reversal and advice after a failure, the field-48 handlers and their
+// bounds, the working keys under the master keys, and the clock from the host.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Calendar.h"
+#include "QELUIDisplay.h"
+#include "ConfigAccess.h"
+#include "RequestBuilders.h"
+#include "Connection.h"
+#include "MasterKeys.h"
+#include "OnlineProc.h"
+#include "RecordFiles.h"
+#include "StoreForward.h"
+#include "TranObj.h"
+#include "config.h"
+#include "VisualText.h"
+#include "config_store_support.h"
+#include "frame_items.h"
+#include "pc_internal.h"
+#include "scripted_host.h"
+#include "temp_home.h"
+
+namespace {
+
+const char kPan[] = "5894631234567890";
+
+std::string Tag(int tag, const std::string& value) {
+  char head[5];
+  std::snprintf(head, sizeof head, "%02d%02X", tag, static_cast<unsigned>(value.size()));
+  return head + value;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, "%02X", c);
+    out += b;
+  }
+  return out;
+}
+
+class OnlineProcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::set_time_scale(50);
+    home_.LinkFonts();
+    DispInit();
+    ASSERT_EQ(OpenConfigStore(), 0);
+    Quiet([] { Journal_Init(); });
+    SetCfgInt("TRANSACTION.STAN", 100);
+    m_bIsCheck400220 = 0;
+  }
+  void TearDown() override {
+    DispRelease();
+    Comms_Disconnect();
+    g_CommTxnParams.ucMedia = 255;
+    bIsRelease = 0;
+    pc::set_time_scale(1);
+  }
+  template <typename F>
+  static std::string Quiet(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+  }
+  // A purchase request as the flow leaves it before the online procedure.
+  static void NewPurchase(int type = 1) {
+    std::memset(&g_TranObj, 0, sizeof g_TranObj);
+    g_TranObj.TransType = type;
+    g_TranObj.AcqNo = 1;
+    g_TranObj.nCommType = 4;  // the medium the connection records
+    std::snprintf(g_TranObj.IsoFields.szPan, sizeof g_TranObj.IsoFields.szPan, "%s", kPan);
+    std::snprintf(g_TranObj.IsoFields.szAmount, sizeof g_TranObj.IsoFields.szAmount, "000000050000");
+    std::snprintf(g_TranObj.IsoFields.szTrack2, sizeof g_TranObj.IsoFields.szTrack2, "%s=2512101", kPan);
+    ASSERT_EQ(SetCommReqField_5390(), 1);
+  }
+  int Online(int inlineAdvice = 1) {
+    int result = -1;
+    Quiet([&] { result = OnlineCommProcBasic(inlineAdvice, 0); });
+    return result;
+  }
+  void Connect() { ASSERT_EQ(ConnectToHost(0), 0); }
+
+  TempHome home_;
+};
+
+TEST_F(OnlineProcTest, reply_outcomes_give_result_queues_and_retry_flag) {
+  ScriptedHost host;
+  host.Configure();
+  struct Case {
+    const char* name;
+    HostStep step;
+    int result, journal, advice, reversal, check;
+  } cases[] = {
+      {"approval, advice delivered inline", Approve(), 0, 1, 0, 0, 0},
+      {"decline 51", Decline("51"), 0, 0, 0, 0, 1},
+      {"code 91 keeps the reversal", Decline("91"), 0, 0, 0, 1, 1},
+      {"no reply", NoReply(), 7, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int f : {JOURNAL_TRANSACTION, JOURNAL_CONF_ADVICE, JOURNAL_REVERSAL}) Journal_Clear(f);
+    host.Push(c.step);
+    NewPurchase();
+    Connect();
+    EXPECT_EQ(Online(), c.result);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), c.journal);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), c.advice);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), c.reversal);
+    EXPECT_EQ(m_bIsCheck400220, c.check);
+    if (c.result != 0) {
+      EXPECT_EQ(bIsRelease, 1);
+    }
+    if (c.result == 7) {
+      bool drawn = false;
+      std::string seen;
+      for (const FrameItem& p : CurrentFrame().pictures()) {
+        drawn |= p.file == "../images/Error_Receive.png";
+        seen += p.file + " ";
+      }
+      EXPECT_TRUE(drawn) << seen;
+    }
+    Comms_Disconnect();
+  }
+  // The approval's advice followed it on the same link.
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_GE(mtis.size(), 2u);
+  EXPECT_EQ(mtis[0], "0200");
+  EXPECT_EQ(mtis[1], "0220");
+}
+
+TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
+  NewPurchase();
+  EXPECT_EQ(Online(), 5);
+  EXPECT_EQ(m_bIsCheck400220, 1);
+  EXPECT_EQ(bIsRelease, 1);
+
+  TranObj queued = g_TranObj;
+  std::snprintf(queued.IsoFields.szMsgCode, sizeof queued.IsoFields.szMsgCode, "0200");
+  ASSERT_GT(Journal_Insert(JOURNAL_REVERSAL, &queued), 0);
+  int stan = GetCfgInt("TRANSACTION.STAN");
+  NewPurchase();
+  EXPECT_EQ(Online(), 9);
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan) << "no request was formed into a packet";
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+  Frame frame = CurrentFrame();
+  EXPECT_NE(frame.find_text(ToVisualText("ارتباط قطع شد")), nullptr);
+
+  // An advice that cannot be delivered stops the request the same way.
+  ClearReversal();
+  std::snprintf(queued.IsoFields.szRrn, sizeof queued.IsoFields.szRrn, "000000123456");
+  ASSERT_GT(Journal_Insert(JOURNAL_CONF_ADVICE, &queued), 0);
+  NewPurchase();
+  int r = -1;
+  std::string out = Quiet([&] { r = OnlineCommProcBasic(1, 0); });
+  EXPECT_EQ(r, 20) << out;
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan);
+  EXPECT_NE(CurrentFrame().find_text(ToVisualText("ارتباط قطع شد")), nullptr);
+}
+
+// A1, A2 queued; a purchase delivers A1 and its own reply is lost (R queued);
+// while the reversal cannot be sent no advice leaves; once the host is back the
+// reversal goes first, then A2.
+TEST_F(OnlineProcTest, advices_never_pass_an_owed_reversal) {
+  ScriptedHost host;
+  host.Configure();
+  for (const char* trace : {"000001", "000002"}) {
+    NewPurchase();
+    std::snprintf(g_TranObj.IsoFields.szMsgCode, sizeof g_TranObj.IsoFields.szMsgCode, "0210");
+    std::snprintf(g_TranObj.IsoFields.szTraceNo, sizeof g_TranObj.IsoFields.szTraceNo, "%s", trace);
+    std::snprintf(g_TranObj.IsoFields.szRrn, sizeof g_TranObj.IsoFields.szRrn, "00000000%s", trace + 2);
+    ASSERT_EQ(SaveAdviceTranData(), 0);
+  }
+  // VerifyTranProc sends one advice per call: A1, then the purchase.
+  host.Push(Approve());  // A1 answered
+  host.Push(NoReply());  // the purchase's reply is lost
+  NewPurchase();
+  Connect();
+  EXPECT_EQ(Online(), 7);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+  Comms_Disconnect();
+
+  // The host is away: the reversal fails and the advice stays behind it.
+  int delivered = -1;
+  Quiet([&] { delivered = ReversalTranProc(0); });
+  EXPECT_EQ(delivered, 0);
+  size_t sent = host.Mtis().size();
+  Quiet([&] { delivered = VerifyTranProc(0); });
+  EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(host.Mtis().size(), sent);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+
+  // Back: 0420, then 0220.
+  Connect();
+  Quiet([&] { delivered = ReversalTranProc(0); });
+  EXPECT_EQ(delivered, 1);
+  Quiet([&] { delivered = VerifyTranProc(0); });
+  EXPECT_EQ(delivered, 1);
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_EQ(mtis.size(), 4u);
+  EXPECT_EQ(mtis[0], "0220");
+  EXPECT_EQ(mtis[1], "0200");
+  EXPECT_EQ(mtis[2], "0420");
+  EXPECT_EQ(mtis[3], "0220");
+  EXPECT_STREQ(host.Requests()[3].IsoFields.szTraceNo, "000002");
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
+}
+
+TEST_F(OnlineProcTest, an_approval_without_reference_number_does_not_hold_the_next_purchase) {
+  ScriptedHost host;
+  host.Configure();
+  HostStep noRrn;
+  noRrn.rrn = false;
+  host.Push(noRrn);
+  NewPurchase();
+  Connect();
+  std::string out;
+  int result = -1;
+  out = Quiet([&] { result = OnlineCommProcBasic(1, 0); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0) << "the advice that cannot be formed is dropped";
+  EXPECT_NE(out.find("dropped"), std::string::npos);
+  NewPurchase();
+  EXPECT_EQ(Online(), 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 2);
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_EQ(mtis.size(), 3u);
+  EXPECT_EQ(mtis[0], "0200");
+  EXPECT_EQ(mtis[1], "0200");
+  EXPECT_EQ(mtis[2], "0220");
+}
+
+TEST_F(OnlineProcTest, voucher_tags_are_cut_to_their_fields_and_bad_lengths_read_as_absent) {
+  std::memset(&g_TranObj, 0x5A, sizeof g_TranObj);
+  std::string text = Tag(70, "SER-1") + Tag(71, std::string(255, '7'));
+  SaveVoucherFromResponse(text.c_str(), static_cast<int>(text.size()));
+  EXPECT_STREQ(g_TranObj.szVoucherSerial, "SER-1");
+  EXPECT_EQ(std::string(g_TranObj.szVoucherPin), std::string(32, '7'));
+  EXPECT_EQ(static_cast<unsigned char>(g_TranObj.r242[64]), 0x5A);
+  EXPECT_EQ(static_cast<unsigned char>(g_TranObj.szProductName[0]), 0x5A);
+
+  std::string bad = "70G2AB" + Tag(71, "1234");
+  std::string out = Quiet([&] { SaveVoucherFromResponse(bad.c_str(), static_cast<int>(bad.size())); });
+  EXPECT_STREQ(g_TranObj.szVoucherSerial, "");
+  EXPECT_STREQ(g_TranObj.szVoucherPin, "");
+  EXPECT_EQ(out.find("1234"), std::string::npos);
+}
+
+TEST_F(OnlineProcTest, working_keys_are_stored_decrypted_only_when_all_three_tags_hold_32_hex_digits) {
+  const unsigned char master[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                    0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+  std::memcpy(MasterKey, master, 16);
+  std::memcpy(MasterKey_Pin, master, 16);
+  const std::string wrapped = "3EB3B72576BBBE832532DF5DD75880D3";
+  const std::string clear("\x11\x22\x33\x44\x55\x66\x77\x88\x88\x77\x66\x55\x44\x33\x22\x11", 16);
+  for (const char* key : {"TERMINAL.SEC_M", "TERMINAL.SEC_P", "TERMINAL.SEC_D"}) PutCfgData(key, "old", 3);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    int stored;
+  } cases[] = {
+      {"30-digit tag 46", Tag(45, wrapped) + Tag(46, wrapped.substr(0, 30)) + Tag(47, wrapped), 0},
+      {"tag 47 missing", Tag(45, wrapped) + Tag(46, wrapped), 0},
+      {"not hexadecimal", Tag(45, wrapped) + Tag(46, "X" + wrapped.substr(1)) + Tag(47, wrapped), 0},
+      {"all three", Tag(45, wrapped) + Tag(46, wrapped) + Tag(47, wrapped), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    int result = -1;
+    out = Quiet([&] { result = SaveWorkingKeysFromResponse(c.text.c_str(), static_cast<int>(c.text.size())); });
+    EXPECT_EQ(result, c.stored);
+    EXPECT_EQ(WorkingKeysStored(), c.stored);
+    for (const char* key : {"TERMINAL.SEC_M", "TERMINAL.SEC_P", "TERMINAL.SEC_D"})
+      EXPECT_EQ(StoredValue(key), c.stored ? clear : std::string("old")) << key;
+    EXPECT_FALSE(HoldsSecret(out, clear));
+    EXPECT_EQ(out.find(wrapped), std::string::npos);
+  }
+}
+
+TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store_empty_values) {
+  struct Case {
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {std::string(50, 'N'), std::string(40, 'N')},
+      {"ABCDE\xFF" "GHIJ", std::string("ABCDE GHIJ") + std::string(30, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    PutCfgData("RECEIPT.HEADER.CALLCENTER", "021-1", 5);
+    std::string text = Tag(59, "LINE2") + Tag(50, Hex(c.name)) + Tag(62, Hex("CBA")) + Tag(79, "7");
+    SaveTerminalInfoFromResponse(text.c_str(), static_cast<int>(text.size()));
+    EXPECT_EQ(StoredValue("TERMINAL.NAME"), c.stored);
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN1"), c.stored);
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN2"), "LINE2");
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CALLCENTER"), "");
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CODECARDKHAN"), "7");
+    EXPECT_NE(StoredValue("TERMINAL.PSP"), "");
+  }
+}
+
+TEST_F(OnlineProcTest, sheba_list_stores_each_record_the_last_flagged_as_active_and_zeros_the_rest) {
+  auto record = [](char flag, char fill) { return std::string(1, flag) + "IR" + std::string(24, fill) + std::string(14, ' '); };
+  std::string text = Tag(33, record('0', '1') + record('1', '2') + record('1', '3'));
+  for (int i = 1; i <= 10; ++i) PutCfgData(ConfigPath("SHEBA._%d.ID", i), "x", 1);
+  SaveShebaListFromResponse(text.c_str(), static_cast<int>(text.size()));
+  EXPECT_EQ(StoredValue("SHEBA.ACTIVE"), "3");
+  EXPECT_EQ(StoredValue("SHEBA.COUNT"), "3");
+  EXPECT_EQ(StoredValue("SHEBA._1.ID"), "IR" + std::string(24, '1'));
+  EXPECT_EQ(StoredValue("SHEBA._3.ID"), "IR" + std::string(24, '3'));
+  for (int i = 4; i <= 10; ++i) EXPECT_EQ(StoredValue(ConfigPath("SHEBA._%d.ID", i)), "0") << i;
+}
+
+TEST_F(OnlineProcTest, handlers_run_only_on_an_approval_of_their_own_type) {
+  std::string keys = Tag(45, std::string(32, 'A')) + Tag(46, std::string(32, 'B')) + Tag(47, std::string(32, 'C'));
+  struct Case {
+    int type;
+    const char* code;
+    bool stored;
+  } cases[] = {{36, "05", false}, {37, "00", false}, {36, "00", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + c.code);
+    PutCfgData("TERMINAL.SEC_M", "old", 3);
+    std::memset(&g_TranObj, 0, sizeof g_TranObj);
+    g_TranObj.TransType = c.type;
+    std::snprintf(g_TranObj.IsoFields.szRespCode, sizeof g_TranObj.IsoFields.szRespCode, "%s", c.code);
+    g_TranObj.IsoFields.ucField48[0] = static_cast<uint8_t>(keys.size() >> 8);
+    g_TranObj.IsoFields.ucField48[1] = static_cast<uint8_t>(keys.size());
+    std::memcpy(g_TranObj.IsoFields.ucField48 + 2, keys.data(), keys.size());
+    Quiet([] { ProcTranResponse(); });
+    EXPECT_EQ(std::string(g_TranObj.szResultCode, 2), c.code);
+    EXPECT_EQ(StoredValue("TERMINAL.SEC_M") != "old", c.stored);
+  }
+}
+
+TEST_F(OnlineProcTest, host_date_takes_the_year_nearest_the_terminal_date) {
+  struct Case {
+    const char* today;
+    const char* mmdd;
+    const char* hhmmss;
+    const char* text;  // nullptr: not valid
+  } cases[] = {
+      {"20231231", "0101", "000100", "240101000100"}, {"20240101", "1231", "235900", "231231235900"},
+      {"20240615", "0614", "120000", "240614120000"}, {"20230615", "0229", "120000", nullptr},
+      {"20240215", "0229", "120000", "240229120000"}, {"20240615", "1301", "120000", nullptr},
+      {"20240615", "0431", "120000", nullptr},        {"20240615", "0614", "246000", nullptr},
+      {"20240615", "06a4", "120000", nullptr},        {"20240615", "061", "120000", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.today) + " " + c.mmdd + " " + c.hhmmss);
+    char out[13] = "unchanged";
+    int r = MakeHostDateTime(c.hhmmss, c.mmdd, c.today, out);
+    EXPECT_EQ(r, c.text ? 0 : -1);
+    if (c.text) {
+      EXPECT_STREQ(out, c.text);
+    }
+  }
+}
+
+TEST_F(OnlineProcTest, clock_follows_the_reply_across_new_year_and_stays_on_a_bad_date) {
+  struct Case {
+    const char* clock;
+    const char* mmdd;
+    const char* hhmmss;
+    const char* date;
+  } cases[] = {
+      {"231231235900", "0101", "000100", "20240101"},
+      {"240101000100", "1231", "235900", "20231231"},
+      {"240615120000", "1301", "120000", "20240615"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    ASSERT_EQ(SetDateTimeText(c.clock), 0);
+    std::memset(&g_TranObj, 0, sizeof g_TranObj);
+    g_TranObj.IsoFields.ucBitMap[1] = 0x18;  // bits 12 and 13
+    std::snprintf(g_TranObj.IsoFields.szLocalDate, sizeof g_TranObj.IsoFields.szLocalDate, "%s", c.mmdd);
+    std::snprintf(g_TranObj.IsoFields.szLocalTime, sizeof g_TranObj.IsoFields.szLocalTime, "%s", c.hhmmss);
+    Quiet([] { SetTimeFromResponse(); });
+    char date[9], time[7];
+    GetDateTimeText(date, time);
+    EXPECT_STREQ(date, c.date);
+  }
+}
+
+TEST_F(OnlineProcTest, terminal_management_gate_is_closed_when_off_and_open_with_empty_queues) {
+  PutCfgData("TRANSACTION.ZORVATMS", "0", 1);
+  EXPECT_EQ(checkTMSZORVA(), 0);
+  PutCfgData("TRANSACTION.ZORVATMS", "1", 1);
+  EXPECT_EQ(checkTMSZORVA(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// Store and forward on real record files and the real configuration store in a
+// temporary terminal home, with a scripted loopback host where something is
+// sent: what the queues and the journal keep, the duplicate check, the advice
+// gate behind an owed reversal, dropping an advice that cannot be formed, the
+// day rule of the reversal schedule and the trace number.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Calendar.h"
+#include "ConfigAccess.h"
+#include "Connection.h"
+#include "RecordFiles.h"
+#include "StoreForward.h"
+#include "TranObj.h"
+#include "config.h"
+#include "config_store_support.h"
+#include "pc_internal.h"
+#include "scripted_host.h"
+#include "temp_home.h"
+
+namespace {
+
+const char kPan[] = "5894631234567890";
+const char kTrack2[] = "5894631234567890=2512101";
+const char kVoucherPin[] = "7391046628501937";
+
+TranObj Purchase(const char* trace, const char* amount = "000000050000", int type = 1) {
+  TranObj t;
+  std::memset(&t, 0, sizeof t);
+  t.TransType = type;
+  t.AcqNo = 1;
+  t.nCommType = 4;  // queued while the link was on IP
+  std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, "0200");
+  std::snprintf(t.IsoFields.szPan, sizeof t.IsoFields.szPan, "%s", kPan);
+  std::snprintf(t.IsoFields.szProcCode, sizeof t.IsoFields.szProcCode, "000000");
+  std::snprintf(t.IsoFields.szAmount, sizeof t.IsoFields.szAmount, "%s", amount);
+  std::snprintf(t.IsoFields.szTraceNo, sizeof t.IsoFields.szTraceNo, "%s", trace);
+  std::snprintf(t.IsoFields.szLocalTime, sizeof t.IsoFields.szLocalTime, "101500");
+  std::snprintf(t.IsoFields.szTermId, sizeof t.IsoFields.szTermId, "12345678");
+  std::snprintf(t.IsoFields.szMerchantId, sizeof t.IsoFields.szMerchantId, "000000000012345");
+  std::snprintf(t.IsoFields.szTrack2, sizeof t.IsoFields.szTrack2, "%s", kTrack2);
+  std::snprintf(t.IsoFields.szEntryMode, sizeof t.IsoFields.szEntryMode, "021");
+  std::snprintf(t.IsoFields.szField25, sizeof t.IsoFields.szField25, "10");
+  std::snprintf(t.IsoFields.szCurrency, sizeof t.IsoFields.szCurrency, "364");
+  std::memcpy(t.IsoFields.ucPinBlock, "\x70\xE5\x35\xF9\xB5\x88\x9C\x4F", 8);
+  std::memcpy(t.ucPinBlockCopy, "\x70\xE5\x35\xF9\xB5\x88\x9C\x4F", 8);
+  t.ucNII[1] = 0x03;
+  std::memcpy(t.ucTPDU, "\x60\x00\x03\x00\x00", 5);
+  char today[9], now[7];
+  GetDateTimeText(today, now);
+  std::snprintf(t.IsoFields.szLocalDate, sizeof t.IsoFields.szLocalDate, "%.4s", today + 4);
+  std::snprintf(t.szTranDate, sizeof t.szTranDate, "%s", today);
+  return t;
+}
+
+// The approved reply of a purchase as the journal and the advice queue get it.
+TranObj Approved(const char* trace, const char* amount = "000000050000") {
+  TranObj t = Purchase(trace, amount);
+  std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, "0210");
+  std::snprintf(t.IsoFields.szRespCode, sizeof t.IsoFields.szRespCode, "00");
+  std::memcpy(t.szResultCode, "00", 2);
+  std::snprintf(t.IsoFields.szRrn, sizeof t.IsoFields.szRrn, "000000123456");
+  return t;
+}
+
+void Insert(int file, const TranObj& t) { ASSERT_GT(Journal_Insert(file, &t), 0); }
+
+class StoreForwardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::set_time_scale(20);
+    ASSERT_EQ(OpenConfigStore(), 0);
+    Quiet([] { Journal_Init(); });
+    std::memset(&g_TranObj, 0x5A, sizeof g_TranObj);
+    g_TranObj.TransType = 1;
+    std::memcpy(&sentinel_, &g_TranObj, sizeof sentinel_);
+  }
+  void TearDown() override {
+    Comms_Disconnect();
+    g_CommTxnParams.ucMedia = 255;
+    pc::set_time_scale(1);
+  }
+  template <typename F>
+  static std::string Quiet(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+  }
+  bool TranObjUntouched() const { return std::memcmp(&g_TranObj, &sentinel_, sizeof sentinel_) == 0; }
+  static std::string FileBytes(int file) { return ReadFileBytes(REC_FILE_NAME[file]); }
+  // Connecting records the medium in the current record.
+  void Connect() {
+    ASSERT_EQ(ConnectToHost(0), 0);
+    sentinel_.nCommType = g_TranObj.nCommType;
+  }
+
+  TempHome home_;
+  TranObj sentinel_;
+};
+
+TEST_F(StoreForwardTest, written_records_hold_no_track2_pin_block_or_voucher_pin_and_the_journal_masks_the_pan) {
+  TranObj t = Approved("000042");
+  t.TransType = 8;
+  std::snprintf(t.szVoucherPin, sizeof t.szVoucherPin, "%s", kVoucherPin);
+  std::memcpy(&g_TranObj, &t, sizeof t);
+  EXPECT_EQ(SaveTransData(), 0);
+  EXPECT_EQ(SaveReversalTranData(), 0);
+  EXPECT_EQ(SaveAdviceTranData(), 0);
+  EXPECT_EQ(std::memcmp(&g_TranObj, &t, sizeof t), 0) << "the current record is not changed by writing it";
+  for (int file : {JOURNAL_TRANSACTION, JOURNAL_REVERSAL, JOURNAL_CONF_ADVICE}) {
+    SCOPED_TRACE(REC_FILE_NAME[file]);
+    std::string bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(JOURNAL_RECORD_SIZE));
+    EXPECT_FALSE(HoldsSecret(bytes, kVoucherPin));
+    EXPECT_FALSE(HoldsSecret(bytes, kTrack2));
+    EXPECT_FALSE(HoldsSecret(bytes, "=2512101"));
+    EXPECT_FALSE(HoldsSecret(bytes, std::string("\x70\xE5\x35\xF9\xB5\x88\x9C\x4F", 8)));
+    EXPECT_EQ(bytes.find(kPan) != std::string::npos, file != JOURNAL_TRANSACTION);
+  }
+  EXPECT_NE(FileBytes(JOURNAL_TRANSACTION).find("589463******7890"), std::string::npos);
+}
+
+TEST_F(StoreForwardTest, the_journal_keeps_only_approved_0210_replies_of_queued_types) {
+  struct Case {
+    int type;
+    const char* mti;
+    const char* code;
+    int journaled;
+  } cases[] = {
+      {1, "0210", "00", 1}, {8, "0210", "00", 1}, {13, "0210", "00", 1}, {25, "0210", "00", 1},
+      {5, "0210", "00", 0}, {36, "0810", "00", 0}, {1, "0200", "00", 0}, {1, "0210", "51", 0},
+      {1, "02100", "00", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.mti + " " + c.code);
+    Journal_Clear(JOURNAL_TRANSACTION);
+    TranObj t = Approved("000001");
+    t.TransType = c.type;
+    std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, "%.5s", c.mti);
+    std::memcpy(t.szResultCode, c.code, 2);
+    std::memcpy(&g_TranObj, &t, sizeof t);
+    EXPECT_EQ(SaveTransData(), 0);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), c.journaled);
+  }
+}
+
+TEST_F(StoreForwardTest, trace_number_steps_within_six_digits_and_seeds_from_the_journal_without_touching_the_record) {
+  struct Case {
+    int stored;
+    const char* lastJournal;  // nullptr: empty journal
+    int afterIncrease;
+    int afterDecrease;
+  } cases[] = {
+      {5, nullptr, 6, 4},         {999999, nullptr, 1, 999998}, {1, nullptr, 2, 999999},
+      {0, "000123", 125, 123},    {0, nullptr, 2, 999999},     {1000000, nullptr, 1, 999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Journal_Clear(JOURNAL_TRANSACTION);
+    if (c.lastJournal) Insert(JOURNAL_TRANSACTION, Approved(c.lastJournal));
+    SetCfgInt("TRANSACTION.STAN", c.stored);
+    IncreaseTraceNo();
+    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), c.afterIncrease);
+    SetCfgInt("TRANSACTION.STAN", c.stored);
+    DecTraceNo();
+    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), c.afterDecrease);
+    EXPECT_TRUE(TranObjUntouched());
+  }
+}
+
+TEST_F(StoreForwardTest, duplicate_check_matches_trace_amount_and_processing_code_in_journal_or_last_tickets) {
+  struct Case {
+    const char* name;
+    bool inJournal, inLastTicket;
+    const char* journalAmount;
+    int duplicate;
+  } cases[] = {
+      {"journal match", true, false, "000000050000", 1},
+      {"last-ticket match", false, true, "000000050000", 1},
+      {"other amount", true, false, "000000050001", 0},
+      {"empty journal", false, false, "000000050000", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int f : {JOURNAL_TRANSACTION, JOURNAL_LASTTKT, JOURNAL_REVERSAL}) Journal_Clear(f);
+    Insert(JOURNAL_REVERSAL, Purchase("000077"));
+    if (c.inJournal || c.inLastTicket) {
+      Insert(JOURNAL_TRANSACTION, Approved("000076"));
+      if (c.inJournal) Insert(JOURNAL_TRANSACTION, Approved("000077", c.journalAmount));
+      Insert(JOURNAL_TRANSACTION, Approved("000078"));
+    }
+    if (c.inLastTicket) Insert(JOURNAL_LASTTKT, Approved("000077"));
+    EXPECT_EQ(IsReversalInJournal(), c.duplicate);
+    EXPECT_EQ(CheckStaleReversal(), c.duplicate);
+    // Nothing is connected: a reversal that had to be sent is not delivered.
+    int delivered = 0;
+    Quiet([&] { delivered = ReversalTranProc(0); });
+    EXPECT_EQ(delivered, c.duplicate);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), c.duplicate ? 0 : 1);
+    EXPECT_TRUE(TranObjUntouched());
+  }
+}
+
+TEST_F(StoreForwardTest, an_advice_waits_while_a_reversal_is_owed_and_one_without_reference_number_is_dropped) {
+  Insert(JOURNAL_REVERSAL, Purchase("000010"));
+  Insert(JOURNAL_CONF_ADVICE, Approved("000009"));
+  int result = -1;
+  Quiet([&] { result = VerifyTranProc(0); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+  EXPECT_TRUE(TranObjUntouched());
+
+  ClearReversal();
+  Journal_Clear(JOURNAL_CONF_ADVICE);
+  TranObj noRrn = Approved("000011");
+  noRrn.IsoFields.szRrn[0] = '\0';
+  Insert(JOURNAL_CONF_ADVICE, noRrn);
+  std::string out = Quiet([&] { result = VerifyTranProc(0); });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
+  EXPECT_NE(out.find("000011"), std::string::npos);
+  EXPECT_EQ(out.find(kPan), std::string::npos);
+  EXPECT_EQ(out.find("589463"), std::string::npos);
+  EXPECT_TRUE(TranObjUntouched());
+}
+
+TEST_F(StoreForwardTest, reversal_of_an_earlier_day_clears_the_schedule_until_a_0430_deletes_it) {
+  ScriptedHost host;
+  host.Configure();
+  struct Case {
+    const char* replyMti;
+    int delivered;
+    const char* schedule;
+  } cases[] = {{"0210", 0, "0"}, {"", 1, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replyMti);
+    ClearReversal();
+    PutCfgData("TRANSACTION.SCHEDULE_REVERSE", "1", 1);
+    TranObj old = Purchase("000031");
+    char today[9], now[7];
+    GetDateTimeText(today, now);
+    // A day of month other than today's.
+    std::snprintf(old.IsoFields.szLocalDate, sizeof old.IsoFields.szLocalDate, "%.2s%02d", today + 4,
+                  std::atoi(today + 6) == 1 ? 2 : 1);
+    Insert(JOURNAL_REVERSAL, old);
+    HostStep step;
+    step.mti = c.replyMti;
+    host.Push(step);
+    Connect();
+    int delivered = -1;
+    Quiet([&] { delivered = ReversalTranProc(0); });
+    EXPECT_EQ(delivered, c.delivered);
+    EXPECT_EQ(StoredValue("TRANSACTION.SCHEDULE_REVERSE"), c.schedule);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), c.delivered ? 0 : 1);
+    EXPECT_TRUE(TranObjUntouched());
+  }
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_EQ(mtis.size(), 2u);
+  EXPECT_EQ(mtis[0], "0420");
+  EXPECT_EQ(mtis[1], "0420");
+}
+
+TEST_F(StoreForwardTest, an_advice_answered_00_is_deleted_and_one_answered_91_stays_with_its_reversal_copy) {
+  ScriptedHost host;
+  host.Configure();
+  struct Case {
+    const char* code;
+    int delivered, adviceLeft, reversalLeft;
+  } cases[] = {{"91", 0, 1, 1}, {"00", 1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Journal_Clear(JOURNAL_CONF_ADVICE);
+    ClearReversal();
+    Insert(JOURNAL_CONF_ADVICE, Approved("000050"));
+    HostStep step;
+    step.code = c.code;
+    host.Push(step);
+    Connect();
+    int delivered = -1;
+    Quiet([&] { delivered = VerifyTranProc(0); });
+    EXPECT_EQ(delivered, c.delivered);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), c.adviceLeft);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), c.reversalLeft);
+    EXPECT_TRUE(TranObjUntouched());
+  }
+  for (const std::string& mti : host.Mtis()) EXPECT_EQ(mti, "0220");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The payment host the simulator plays: keys, profile, test cards, ledger and
+// scripted behaviours; turns one framed request into the framed reply (or a
+// scripted misbehaviour) and one JSON log line.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "iso_codec.h"
+
+namespace hostsim {
+
+struct WorkingKeys {
+  std::string mac, pin, data;  // 16 bytes each, clear
+};
+
+struct Profile {
+  std::string tid = "12345678";
+  std::string mid = "000000000012345";
+  std::string name = "فروشگاه نمونه";      // tag 50
+  std::string psp = "شاپرک";               // tag 62
+  std::string line2 = "تهران";             // tag 59
+  std::string callcenter = "021-00000000";  // tag 61
+  std::string cardreader = "1";             // tag 79
+  std::vector<std::string> sheba;           // 26-character accounts, tag 33
+  int sheba_active = 1;                     // 1-based; 0 none
+  std::string balance = "000012345678";
+};
+
+// One scripted rule: the requests it matches and what it does to the reply.
+struct Rule {
+  std::string mti, proc, req;  // empty matches every value
+  int occurrence = 0;          // 0 every match, else only the nth
+  int seen = 0;
+  std::string code;            // forced field 39 ("" answers as the host would)
+  bool no_reply = false, close_mid = false, garbage = false, bad_mac = false, no_mac = false;
+  bool wrong_mti = false, wrong_stan = false, no39 = false, secondary = false;
+  bool overlong = false, bad_length = false, no37 = false, short_key = false;
+  std::string datetime;        // MMDDhhmmss for fields 13 and 12
+  int delay_ms = 0;
+  std::map<std::string, std::string> tags;  // reply field-48 tags set or replaced
+  std::string text;            // the rule as written, for the log
+};
+
+struct Outcome {
+  std::string wire;        // bytes to send (2-byte length, TPDU, message)
+  bool send = true;        // false: no reply at all
+  bool close_mid = false;  // send part of the reply, then close the connection
+  int delay_ms = 0;
+  std::string log_line;    // one JSON object, no newline
+};
+
+class Host {
+ public:
+  Host(std::string master_key, std::string master_pin_key);
+
+  // Script and control commands, one per line (see README). Returns "" or an error text.
+  std::string Command(const std::string& line);
+  // Handles one request frame as received after its 2-byte length.
+  Outcome Handle(const std::string& frame);
+
+  Profile& profile() { return profile_; }
+
+ private:
+  WorkingKeys KeysFor(const std::string& tid);
+  Rule* MatchRule(const std::string& mti, const std::string& proc, const std::string& req);
+  std::string ExpectedPin(const std::string& pan) const;
+
+  std::mutex mu_;
+  std::string master_, master_pin_;
+  Profile profile_;
+  std::map<std::string, WorkingKeys> keys_;  // per TID
+  std::string last_keyed_tid_;  // the terminal of the latest key injection
+  bool fixed_keys_ = false;
+  WorkingKeys fixed_;
+  std::map<std::string, std::string> cards_;  // PAN -> PIN
+  std::vector<Rule> rules_;
+  struct LedgerEntry {
+    std::string amount, rrn;
+    bool reversed = false, confirmed = false;
+  };
+  std::map<std::string, LedgerEntry> ledger_;  // TID/STAN
+  long rrn_counter_ = 0;
+};
+
+// Loads a 32-hex-digit key file; empty on failure.
+std::string LoadHexKey(const std::string& path);
+// Masks a PAN to its first six and last four digits.
+std::string MaskPan(const std::string& pan);
+
+}  // namespace hostsim
