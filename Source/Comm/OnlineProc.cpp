@@ -9,7 +9,7 @@
 #include "Calendar.h"
 #include "Connection.h"
 #include "Des.h"
-#include "../App/IdleScreen.h"
+#include "IdleScreen.h"
 #include "MasterKeys.h"
 #include "MessageScreens.h"
 #include "PacketExchange.h"
@@ -17,7 +17,7 @@
 #include "RecordFiles.h"
 #include "StoreForward.h"
 #include "Tlv.h"
-#include "../App/WifiScan.h"
+#include "WifiScan.h"
 #include "Workers.h"
 #include "config.h"
 

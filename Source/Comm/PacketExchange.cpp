@@ -85,7 +85,7 @@ int TakeReply(const TranObj* rec, PacketBuffers* pk, int count) {
   return 0;
 }
 
-int IsTypeWithoutPictures(const TranObj* rec) {
+int DrawsNoPictures(const TranObj* rec) {
   return bIsThreadIsAlive.load() != 0 || rec->TransType == 9 || rec->TransType == 26;
 }
 
@@ -144,7 +144,7 @@ int MakeReqPacket(TranObj* rec, PacketBuffers* pk) {
 int MakeReqPacket(void) { return MakeReqPacket(&g_TranObj, &g_PacketBuffers); }
 
 unsigned char SendPacket(const TranObj* rec, const unsigned char* buffer, int length) {
-  if (!IsTypeWithoutPictures(rec)) UiShowMessage(MSG_SEND_DATA, NULL, NULL, NULL, 0);
+  if (!DrawsNoPictures(rec)) UiShowMessage(MSG_SEND_DATA, NULL, NULL, NULL, 0);
   return Comms_Send(buffer, length);
 }
 
@@ -153,7 +153,7 @@ unsigned char SendPacket(const unsigned char* buffer, int length) {
 }
 
 int RecvPacket(const TranObj* rec, unsigned char* buffer, int size) {
-  if (!IsTypeWithoutPictures(rec)) UiShowMessage(MSG_RECEIVE_DATA, NULL, NULL, NULL, 0);
+  if (!DrawsNoPictures(rec)) UiShowMessage(MSG_RECEIVE_DATA, NULL, NULL, NULL, 0);
   if (size > PACKET_BUFF_SIZE) size = PACKET_BUFF_SIZE;
   int count = Comms_Recv(buffer, size);
   if (count > size) count = size;

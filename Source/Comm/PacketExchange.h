@@ -50,8 +50,8 @@ int IsHostRequestType(int transType);
 int IsReversibleType(int transType);
 
 // Frames the request of the record into the send buffer (TPDU, packed
-// message, MAC; no length prefix). 0, or -1 when the message could not be
-// packed (nothing is framed then, usSendPacketLen 0).
+// message, MAC; no length prefix). 0, or the negative packing result (-1 also
+// for an empty message type): nothing is framed then, usSendPacketLen 0.
 int MakeReqPacket(void);
 int MakeReqPacket(TranObj* rec, PacketBuffers* pk);
 

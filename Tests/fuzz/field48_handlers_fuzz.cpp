@@ -17,9 +17,17 @@
 
 namespace {
 
+char g_Dir[] = "/tmp/field48_fuzz_XXXXXX";
+
+void RemoveDir() {
+  std::string cmd = std::string("rm -rf ") + g_Dir;
+  if (system(cmd.c_str()) != 0) return;
+}
+
 bool Setup() {
-  char dir[] = "/tmp/field48_fuzz_XXXXXX";
-  if (mkdtemp(dir) == nullptr) abort();
+  char* dir = mkdtemp(g_Dir);
+  if (dir == nullptr) abort();
+  atexit(RemoveDir);
   if (chdir(dir) != 0) abort();
   pc::set_time_scale(1000);
   if (InitializeConfig("INTERNALCFG.XML", nullptr, nullptr) != 0) abort();

@@ -60,11 +60,6 @@ std::string ExpandValue(const std::string& v) {
   return v;
 }
 
-// The value of a raw LLLVAR field as its text.
-std::string VarText(const Message& m, int n) { return m.Get(n); }
-
-std::string Field41Text(const std::string& f41) { return Trim(f41); }
-
 }  // namespace
 
 std::string LoadHexKey(const std::string& path) {
@@ -247,10 +242,10 @@ Outcome Host::Handle(const std::string& frame) {
   const Message& req = parsed.message;
   std::string mti = req.mti;
   std::string proc = req.Get(3);
-  std::string f62 = VarText(req, 62);
+  std::string f62 = req.Get(62);
   std::string reqcode = f62.size() >= 5 && f62.compare(0, 2, "14") == 0 ? f62.substr(2, 3) : "";
-  std::string f48 = VarText(req, 48);
-  std::string tid = Field41Text(req.Get(41));
+  std::string f48 = req.Get(48);
+  std::string tid = Trim(req.Get(41));
   bool legacy995 = reqcode == "995" && FindTlv(f48, "01").value_or("") == "02";
   if (reqcode == "995") tid = profile_.tid;
 

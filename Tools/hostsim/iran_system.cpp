@@ -8,28 +8,29 @@ namespace {
 
 struct Letter {
   char32_t code;
-  unsigned char free_form;    // the byte of a letter that does not join the next one
-  unsigned char joined_form;  // the byte of a letter that joins the next one
-  bool joins_next;            // dual-joining letter
+  unsigned char isolated;  // joined to neither neighbour
+  unsigned char final;     // joined to the letter before only
+  unsigned char joined;    // joined to the letter after (initial or medial shape)
+  bool dual;               // can join the letter after it
 };
 
-// Code page bytes: the joining shape of a dual-joining letter is its initial or
-// medial byte, the free shape its final or isolated byte.
+// The terminal shapes a letter from its neighbours' bytes: the byte before must
+// be a shape that joins on, the byte after a shape that joins back.
 const Letter kLetters[] = {
-    {U'ا', 0x90, 0x90, false}, {U'آ', 0x8D, 0x8D, false}, {U'ء', 0x8F, 0x8F, false},
-    {U'ب', 0x92, 0x93, true},  {U'پ', 0x94, 0x95, true},  {U'ت', 0x96, 0x97, true},
-    {U'ث', 0x98, 0x99, true},  {U'ج', 0x9A, 0x9B, true},  {U'چ', 0x9C, 0x9D, true},
-    {U'ح', 0x9E, 0x9F, true},  {U'خ', 0xA0, 0xA1, true},  {U'د', 0xA2, 0xA2, false},
-    {U'ذ', 0xA3, 0xA3, false}, {U'ر', 0xA4, 0xA4, false}, {U'ز', 0xA5, 0xA5, false},
-    {U'ژ', 0xA6, 0xA6, false}, {U'س', 0xA7, 0xA8, true},  {U'ش', 0xA9, 0xAA, true},
-    {U'ص', 0xAB, 0xAC, true},  {U'ض', 0xAD, 0xAE, true},  {U'ط', 0xAF, 0xAF, true},
-    {U'ظ', 0xE0, 0xE0, true},  {U'ع', 0xE1, 0xE3, true},  {U'غ', 0xE5, 0xE7, true},
-    {U'ف', 0xE9, 0xEA, true},  {U'ق', 0xEB, 0xEC, true},  {U'ک', 0xED, 0xEE, true},
-    {U'ك', 0xED, 0xEE, true},  {U'گ', 0xEF, 0xF0, true},  {U'ل', 0xF1, 0xF3, true},
-    {U'م', 0xF4, 0xF5, true},  {U'ن', 0xF6, 0xF7, true},  {U'و', 0xF8, 0xF8, false},
-    {U'ه', 0xF9, 0xFA, true},  {U'ی', 0xFC, 0xFE, true},  {U'ي', 0xFC, 0xFE, true},
-    {U'ئ', 0x8E, 0x8E, true},  {U'،', ',', ',', false},  {U'؛', ';', ';', false},
-    {U'؟', '?', '?', false},
+    {U'ا', 0x90, 0x91, 0x91, false}, {U'آ', 0x8D, 0x8D, 0x8D, false}, {U'ء', 0x8F, 0x8F, 0x8F, false},
+    {U'ب', 0x92, 0x92, 0x93, true},  {U'پ', 0x94, 0x94, 0x95, true},  {U'ت', 0x96, 0x96, 0x97, true},
+    {U'ث', 0x98, 0x98, 0x99, true},  {U'ج', 0x9A, 0x9A, 0x9B, true},  {U'چ', 0x9C, 0x9C, 0x9D, true},
+    {U'ح', 0x9E, 0x9E, 0x9F, true},  {U'خ', 0xA0, 0xA0, 0xA1, true},  {U'د', 0xA2, 0xA2, 0xA2, false},
+    {U'ذ', 0xA3, 0xA3, 0xA3, false}, {U'ر', 0xA4, 0xA4, 0xA4, false}, {U'ز', 0xA5, 0xA5, 0xA5, false},
+    {U'ژ', 0xA6, 0xA6, 0xA6, false}, {U'س', 0xA7, 0xA7, 0xA8, true},  {U'ش', 0xA9, 0xA9, 0xAA, true},
+    {U'ص', 0xAB, 0xAB, 0xAC, true},  {U'ض', 0xAD, 0xAD, 0xAE, true},  {U'ط', 0xAF, 0xAF, 0xAF, true},
+    {U'ظ', 0xE0, 0xE0, 0xE0, true},  {U'ع', 0xE1, 0xE2, 0xE3, true},  {U'غ', 0xE5, 0xE6, 0xE7, true},
+    {U'ف', 0xE9, 0xE9, 0xEA, true},  {U'ق', 0xEB, 0xEB, 0xEC, true},  {U'ک', 0xED, 0xED, 0xEE, true},
+    {U'ك', 0xED, 0xED, 0xEE, true},  {U'گ', 0xEF, 0xEF, 0xF0, true},  {U'ل', 0xF1, 0xF1, 0xF3, true},
+    {U'م', 0xF4, 0xF4, 0xF5, true},  {U'ن', 0xF6, 0xF6, 0xF7, true},  {U'و', 0xF8, 0xF8, 0xF8, false},
+    {U'ه', 0xF9, 0xF9, 0xFA, true},  {U'ی', 0xFD, 0xFC, 0xFE, true},  {U'ي', 0xFD, 0xFC, 0xFE, true},
+    {U'ئ', 0x8E, 0x8E, 0x8E, false}, {U'،', ',', ',', ',', false},    {U'؛', ';', ';', ';', false},
+    {U'؟', '?', '?', '?', false},
 };
 
 const Letter* FindLetter(char32_t c) {
@@ -76,10 +77,13 @@ std::string Utf8ToIranSystem(const std::string& utf8) {
       logical.push_back('?');
       continue;
     }
-    bool next_is_letter = i + 1 < text.size() && FindLetter(text[i + 1]) && text[i + 1] > 0x7F &&
-                          text[i + 1] != U'ء' && text[i + 1] != U'،' && text[i + 1] != U'؛' &&
-                          text[i + 1] != U'؟';
-    logical.push_back(char(l->joins_next && next_is_letter ? l->joined_form : l->free_form));
+    auto joining = [](char32_t x) {
+      return x > 0x7F && FindLetter(x) && x != U'ء' && x != U'،' && x != U'؛' && x != U'؟';
+    };
+    const Letter* prev = i > 0 && joining(text[i - 1]) ? FindLetter(text[i - 1]) : nullptr;
+    bool join_prev = prev && prev->dual && joining(c);
+    bool join_next = l->dual && i + 1 < text.size() && joining(text[i + 1]);
+    logical.push_back(char(join_next ? l->joined : join_prev ? l->final : l->isolated));
   }
   return logical;
 }

@@ -4,17 +4,14 @@
 // script commands on an optional Unix control socket.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <openssl/err.h>
 #include <openssl/ssl.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,14 +34,15 @@ namespace {
 using hostsim::Host;
 
 struct Options {
-  std::string home, script, log, control, cert, key;
+  std::string home, script, log, control, cert, key, command;
   int port = -1;
   int tls = -1;  // -1 from the provisioning
 };
 
 void Usage() {
   std::cerr << "usage: hostsim --home DIR [--port N] [--tls|--plain] [--script FILE] [--log FILE]\n"
-               "               [--control SOCK] [--cert FILE --key FILE]\n";
+               "               [--control SOCK] [--cert FILE --key FILE]\n"
+               "       hostsim --home DIR [--control SOCK] --command 'LINE'   (to a running hostsim)\n";
 }
 
 // KEY=VALUE of the terminal's import file, or "".
@@ -164,6 +162,31 @@ void ServeControl(int listen_fd, Host* host) {
   }
 }
 
+// Client mode: one command line to a running simulator; prints its answer.
+int SendCommand(const std::string& path, const std::string& command) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un un{};
+  un.sun_family = AF_UNIX;
+  if (path.size() >= sizeof un.sun_path) return 1;
+  std::strcpy(un.sun_path, path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&un), sizeof un) != 0) {
+    std::cerr << "hostsim: no simulator at " << path << "\n";
+    close(fd);
+    return 1;
+  }
+  std::string line = command + "\n";
+  if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+    close(fd);
+    return 1;
+  }
+  std::string answer;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') answer.push_back(c);
+  close(fd);
+  std::cout << answer << "\n";
+  return answer == "ok" ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +209,7 @@ int main(int argc, char** argv) {
     else if (a == "--control") opt.control = value();
     else if (a == "--cert") opt.cert = value();
     else if (a == "--key") opt.key = value();
+    else if (a == "--command") opt.command = value();
     else {
       Usage();
       return 2;
@@ -196,6 +220,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
+  if (opt.control.empty()) opt.control = opt.home + "/hostsim.sock";
+  if (!opt.command.empty()) return SendCommand(opt.control, opt.command);
 
   std::string master = hostsim::LoadHexKey(opt.home + "/keys/master.key");
   std::string master_pin = hostsim::LoadHexKey(opt.home + "/keys/master_pin.key");
@@ -268,8 +294,7 @@ int main(int argc, char** argv) {
   getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &alen);
 
   // The control socket: the one asked for, else DIR/hostsim.sock when its path fits.
-  bool control_default = opt.control.empty();
-  if (control_default) opt.control = opt.home + "/hostsim.sock";
+  bool control_default = opt.control == opt.home + "/hostsim.sock";
   {
     int cfd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un un{};

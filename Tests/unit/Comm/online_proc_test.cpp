@@ -396,11 +396,33 @@ TEST_F(OnlineProcTest, clock_follows_the_reply_across_new_year_and_stays_on_a_ba
   }
 }
 
-TEST_F(OnlineProcTest, terminal_management_gate_is_closed_when_off_and_open_with_empty_queues) {
+TEST_F(OnlineProcTest, terminal_management_gate_is_closed_when_off_and_flushes_the_queues_when_on) {
+  ScriptedHost host;
+  host.Configure();
+  PutCfgData("TRANSACTION.PREDIAL", "Y", 1);
+  NewPurchase();
+  std::snprintf(g_TranObj.IsoFields.szTraceNo, sizeof g_TranObj.IsoFields.szTraceNo, "000099");
+  ASSERT_EQ(SaveReversalTranData(), 0);
+
   PutCfgData("TRANSACTION.ZORVATMS", "0", 1);
   EXPECT_EQ(checkTMSZORVA(), 0);
+  EXPECT_TRUE(host.Mtis().empty());
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+
   PutCfgData("TRANSACTION.ZORVATMS", "1", 1);
-  EXPECT_EQ(checkTMSZORVA(), 1);
+  int open = -1;
+  std::string out = Quiet([&] { open = checkTMSZORVA(); });
+  EXPECT_EQ(open, 1);
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_EQ(mtis.size(), 1u) << out;
+  EXPECT_EQ(mtis[0], "0420");
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
+  EXPECT_EQ(Comms_GetSocketHandle(), -1) << "the link is closed after the flush";
+  EXPECT_EQ(g_TranObj.TransType, 0) << "the record is reset";
+  // Nothing queued: nothing is sent.
+  Quiet([&] { open = checkTMSZORVA(); });
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(host.Mtis().size(), 1u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "FarsiShape.h"
 #include "host_crypto.h"
 #include "iran_system.h"
 #include "iso_codec.h"
@@ -224,6 +225,22 @@ TEST(HostsimIranSystem, encodes_farsi_with_joining_forms_in_logical_order) {
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("ب")), "92");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("۱۴۰۲ A")), "81848082" "2041");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("دا")), "A290");  // neither joins on
+  EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("شاپرک")), "AA9195A4ED");
+}
+
+TEST(HostsimIranSystem, names_read_back_through_the_terminals_own_decoding) {
+  // The terminal reverses the received bytes and shapes them from the code page.
+  struct Case {
+    const char* name;
+    const char* shaped;
+  } cases[] = {{"شاپرک", "ﺷﺎﭘﺮﮎ"}, {"به", "ﺑﻪ"}, {"تهران", "ﺗﻬﺮﺍﻥ"}, {"علی", "ﻋﻠﻰ"}};
+  for (const auto& c : cases) {
+    std::string bytes = hostsim::Utf8ToIranSystem(c.name);
+    char text[256] = {}, out[256] = {};
+    ReverseString(bytes.c_str(), text);
+    IranSystemToUtf8(text, out);
+    EXPECT_EQ(std::string(out), c.shaped) << c.name;
+  }
 }
 
 // --- The real program ---
@@ -266,6 +283,7 @@ class HostsimProcess {
   int port() const { return port_; }
   bool tls() const { return tls_; }
   const TempHome& home() const { return home_; }
+  const std::string& control() const { return control_; }
   std::string Log() const { return ReadFileBytes(log_); }
 
   std::string Control(const std::string& command) {
@@ -633,6 +651,13 @@ TEST(HostsimScript, script_file_rules_and_bad_lines) {
   Reply r = c.Exchange(term.Build(term.Tm("996"), term.master));
   EXPECT_EQ(r.parsed.message.Get(39), "12");
   EXPECT_EQ(r.parsed.message.Get(42), "111122223333444");
+
+  // The command-line client reaches the running simulator's control socket.
+  std::string client = BuildDir() + "/Tools/hostsim/hostsim --home " + host.home().root() + " --control " +
+                       host.control() + " --command ";
+  EXPECT_EQ(std::system((client + "clear >/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((client + "'on fly' >/dev/null").c_str()), 0);
+  EXPECT_EQ(c.Exchange(term.Build(term.Tm("996"), term.master)).parsed.message.Get(39), "00");
 
   WriteFileBytes(script, "on mti=0200 fly\n");
   std::string cmd = BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " +
