@@ -46,8 +46,11 @@ void Usage() {
 }
 
 // KEY=VALUE of the terminal's import file, or "".
+// A key of the terminal's provisioning: the import file while the terminal has not
+// consumed it yet, else the host's own copy in home/hostsim.
 std::string ProvisionedValue(const std::string& home, const std::string& key) {
   std::ifstream in(home + "/appcfg/QELPOS.txt");
+  if (!in) in.open(home + "/hostsim/QELPOS.txt");
   for (std::string line; std::getline(in, line);) {
     if (line.compare(0, key.size() + 1, key + "=") == 0) {
       std::string v = line.substr(key.size() + 1);

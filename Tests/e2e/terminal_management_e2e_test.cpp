@@ -1,0 +1,157 @@
+// Terminal management end to end: QELPOS and the host simulator on loopback over
+// TLS. Key '2' of the start-up screen runs key injection, parameter download and
+// the Sheba list; the host logs each request and the terminal stores the replies.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config.h"
+#include "temp_home.h"
+#include "terminal_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The host simulator as a child process on a free port.
+class HostSim {
+ public:
+  explicit HostSim(const std::string& home) : home_(home) {
+    std::string exe = BuildDir() + "/Tools/hostsim/hostsim";
+    std::string out = home + "/hostsim.out";
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execl(exe.c_str(), exe.c_str(), "--home", home.c_str(), "--port", "0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::smatch m;
+    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+      std::string text = ReadFileBytes(out);
+      if (std::regex_search(text, m, listening)) {
+        port_ = m[1];
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~HostSim() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& port() const { return port_; }
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(home_ + "/hostsim.log.jsonl"));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::string home_;
+  std::string port_;
+  pid_t pid_ = -1;
+};
+
+std::string JsonField(const std::string& line, const std::string& name) {
+  std::smatch m;
+  std::regex re("\"" + name + "\":\"([^\"]*)\"");
+  return std::regex_search(line, m, re) ? std::string(m[1]) : std::string();
+}
+
+void PointTerminalAt(const std::string& importFile, const std::string& port) {
+  std::string text = ReadFileBytes(importFile);
+  for (const char* key : {"TMS_ZORVA.HOST.TCP.PORT=", "ACQS._1.HOST.ETH._1.PORT="}) {
+    size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    size_t end = text.find('\n', at);
+    text.replace(at, end - at, std::string(key) + port);
+  }
+  WriteFileBytes(importFile, text);
+}
+
+TEST(TerminalManagement, key_two_injects_keys_downloads_parameters_and_the_sheba_list) {
+  TerminalProcess term;
+  HostSim host(term.home());
+  ASSERT_FALSE(host.port().empty()) << ReadFileBytes(term.path("hostsim.out"));
+  PointTerminalAt(term.path("appcfg/QELPOS.txt"), host.port());
+
+  term.Start();
+  ASSERT_TRUE(term.WaitReady()) << term.Output();
+  ASSERT_TRUE(term.WaitOutput("DB size: 0 0 0 0 0\n")) << term.Output();
+  term.Command("timescale 10");
+  ASSERT_EQ(term.Command("key 2"), "OK");
+
+  // Answer "no" to the print question of the parameter download; wait for all three.
+  bool answered = false;
+  for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && host.Requests().size() < 3;) {
+    if (!answered && term.Command("frame").find("Config_ok.png") != std::string::npos) {
+      term.Command("touch 75 170");
+      answered = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::vector<std::string> requests = host.Requests();
+  ASSERT_EQ(requests.size(), 3u) << term.Output() << ReadFileBytes(term.path("hostsim.out"));
+  const char* kinds[] = {"996", "995", "972"};
+  int lastTrace = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(JsonField(requests[i], "mti"), "0800") << requests[i];
+    EXPECT_EQ(JsonField(requests[i], "req"), kinds[i]) << requests[i];
+    int trace = std::stoi(JsonField(requests[i], "stan"));
+    EXPECT_GT(trace, lastTrace) << "field 11 rises";
+    lastTrace = trace;
+    EXPECT_NE(requests[i].find("\"mac_ok\":true"), std::string::npos) << requests[i];
+  }
+
+  // Let the last screens pass, then stop the terminal and read its store.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  term.Command("key esc");
+  ASSERT_EQ(term.WaitExit(30000), 0) << term.Output();
+
+  std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(term.path("app"));
+  InitializeConfig("INTERNALCFG.XML", nullptr, nullptr);
+  char value[128];
+  std::memset(value, 0, sizeof value);
+  EXPECT_GT(GetCfgData("TERMINAL.NEEDTMS", value, sizeof value), 0);
+  EXPECT_STREQ(value, "1");
+  EXPECT_EQ(GetCfgData("TERMINAL.NAME", value, sizeof value), 40);
+  std::memset(value, 0, sizeof value);
+  EXPECT_GT(GetCfgData("SHEBA.COUNT", value, sizeof value), 0);
+  EXPECT_GT(std::atoi(value), 0);
+  for (const char* key : {"TERMINAL.SEC_M", "TERMINAL.SEC_P", "TERMINAL.SEC_D"})
+    EXPECT_EQ(GetCfgData(key, value, sizeof value), 16) << key;
+  std::filesystem::current_path(cwd);
+
+  // Neither the console nor the host's log shows a key in the clear.
+  std::string console = term.Output();
+  std::string log = ReadFileBytes(term.path("hostsim.log.jsonl"));
+  for (const char* secret : {"keys/master.key", "keys/master_pin.key"}) {
+    std::string key = ReadFileBytes(term.path(secret));
+    key = key.substr(0, key.find_first_of("\r\n"));
+    EXPECT_EQ(console.find(key), std::string::npos) << secret;
+    EXPECT_EQ(log.find(key), std::string::npos) << secret;
+  }
+}
+
+}  // namespace
