@@ -3,91 +3,21 @@
 // the Sheba list; the host logs each request and the terminal stores the replies.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config.h"
+#include "hostsim_process.h"
 #include "temp_home.h"
 #include "terminal_process.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The host simulator as a child process on a free port.
-class HostSim {
- public:
-  explicit HostSim(const std::string& home) : home_(home) {
-    std::string exe = BuildDir() + "/Tools/hostsim/hostsim";
-    std::string out = home + "/hostsim.out";
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execl(exe.c_str(), exe.c_str(), "--home", home.c_str(), "--port", "0", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::smatch m;
-    std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
-      std::string text = ReadFileBytes(out);
-      if (std::regex_search(text, m, listening)) {
-        port_ = m[1];
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~HostSim() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& port() const { return port_; }
-  std::vector<std::string> Requests() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFileBytes(home_ + "/hostsim.log.jsonl"));
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::string home_;
-  std::string port_;
-  pid_t pid_ = -1;
-};
-
-std::string JsonField(const std::string& line, const std::string& name) {
-  std::smatch m;
-  std::regex re("\"" + name + "\":\"([^\"]*)\"");
-  return std::regex_search(line, m, re) ? std::string(m[1]) : std::string();
-}
-
-void PointTerminalAt(const std::string& importFile, const std::string& port) {
-  std::string text = ReadFileBytes(importFile);
-  for (const char* key : {"TMS_ZORVA.HOST.TCP.PORT=", "ACQS._1.HOST.ETH._1.PORT="}) {
-    size_t at = text.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    size_t end = text.find('\n', at);
-    text.replace(at, end - at, std::string(key) + port);
-  }
-  WriteFileBytes(importFile, text);
-}
 
 TEST(TerminalManagement, key_two_injects_keys_downloads_parameters_and_the_sheba_list) {
   TerminalProcess term;
