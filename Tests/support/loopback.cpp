@@ -1,5 +1,7 @@
 #include "loopback.h"
 
+#include <signal.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +26,9 @@ uint16_t bind_loopback(int fd) {
 }  // namespace
 
 LoopbackListener::LoopbackListener(int backlog) {
+  // A test host writing to a terminal that already hung up (a refused TLS
+  // handshake) gets EPIPE, as the terminal does, instead of ending the test.
+  signal(SIGPIPE, SIG_IGN);
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) throw std::runtime_error("socket failed");
   port_ = bind_loopback(fd_);
