@@ -3,6 +3,8 @@
 // the real tslib choosing another.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "screen_keys.h"
@@ -17,8 +19,14 @@ TEST(ListMenusE2e, scrolled_list_shows_its_arrows_and_a_digit_picks_the_visible_
   term.Start();
   ASSERT_TRUE(term.WaitReady()) << term.Output();
   ASSERT_TRUE(WaitFrameTextOn(term, "\"icons\":[8]")) << term.Command("frame");
-  std::string frame = term.Command("frame");
-  std::vector<FrameText> texts = FrameTexts(frame);
+  // The arrows show at once; the list itself is published with its flip.
+  std::string frame;
+  std::vector<FrameText> texts;
+  for (int i = 0; i < 500 && texts.size() < 5; ++i) {
+    if (i > 0) usleep(10 * 1000);
+    frame = term.Command("frame");
+    texts = FrameTexts(frame);
+  }
   EXPECT_EQ(texts.size(), 5u) << "the title and items 3 to 6\n" << frame;
   EXPECT_EQ(term.Command("screenshot list.png").rfind("OK", 0), 0u);
   EXPECT_EQ(ReadFileBytes(term.path("screens/list.png")).substr(1, 3), "PNG");
