@@ -104,8 +104,10 @@ static int RunTmsExchange(int type, int shebaIdx) {
 
 static void ShowTmsFailure(void) { UiShowMessage(MSG_ERROR_CONNECT, NULL, NULL, NULL, 2000); }
 
-int KeyInjection(void) {
-  int result = RunTmsExchange(TMS_KEY_INJECTION, 0);
+// One operation's exchange, its trace advance and its failure screens: 1 when the
+// host approved it, else 0 (nothing to store).
+static int RunApprovedTmsExchange(int kind) {
+  int result = RunTmsExchange(kind, 0);
   if (result < 0) return 0;
   TmsAdvanceTraceAfterExchange();
   if (result != 0) {
@@ -116,6 +118,11 @@ int KeyInjection(void) {
     DisplayResponse();
     return 0;
   }
+  return 1;
+}
+
+int KeyInjection(void) {
+  if (!RunApprovedTmsExchange(TMS_KEY_INJECTION)) return 0;
   if (!ReplyCarriesKeys() || !WorkingKeysStored()) {
     // A reply without three whole keys stores none (its handler says so when it
     // ran); nothing is confirmed.
@@ -155,17 +162,7 @@ int GetParam(void) {
 }
 
 int GetSheba(void) {
-  int result = RunTmsExchange(TMS_GET_SHEBA, 0);
-  if (result < 0) return 0;
-  TmsAdvanceTraceAfterExchange();
-  if (result != 0) {
-    ShowTmsFailure();
-    return 0;
-  }
-  if (!IsTmsApproved(result)) {
-    DisplayResponse();
-    return 0;
-  }
+  if (!RunApprovedTmsExchange(TMS_GET_SHEBA)) return 0;
   TmsShebaSuccessMessage();
   ConfirmTmsSuccess();
   return 1;
