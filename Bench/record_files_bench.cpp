@@ -21,6 +21,7 @@
 
 #include "RecordFiles.h"
 #include "TranObj.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ struct Figure {
   long value;     // what the phase found or counted
   long peak_kib;  // peak resident memory of the child
 };
-
-void Quiet(const std::function<void()>& f) {
-  fflush(stdout);
-  int saved = dup(1);
-  int devnull = open("/dev/null", O_WRONLY);
-  dup2(devnull, 1);
-  f();
-  fflush(stdout);
-  dup2(saved, 1);
-  close(devnull);
-  close(saved);
-}
 
 // Runs `phase` in a child; it returns a value and the child reports its time.
 Figure RunPhase(const std::function<long()>& phase) {

@@ -16,24 +16,13 @@
 #include "RecordFiles.h"
 #include "StoreForward.h"
 #include "TranObj.h"
+#include "bench_timing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-void Quiet(void (*f)()) {
-  fflush(stdout);
-  int saved = dup(1);
-  int devnull = open("/dev/null", O_WRONLY);
-  dup2(devnull, 1);
-  f();
-  fflush(stdout);
-  dup2(saved, 1);
-  close(devnull);
-  close(saved);
-}
 
 }  // namespace
 

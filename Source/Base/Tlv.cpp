@@ -33,3 +33,15 @@ int FindTlvField(const char* list, int length, int tag, char* out, int size) {
   }
   return 0;
 }
+
+int FindTlvFieldCut(const char* list, int length, int tag, char* out, int size) {
+  if (size < 1) return 0;
+  char value[256];  // a tag value is at most 255 bytes (two hex length digits)
+  int n = FindTlvField(list, length, tag, value, sizeof value);
+  if (n < 0) n = 0;
+  if (n > size - 1) n = size - 1;
+  memcpy(out, value, (size_t)n);
+  out[n] = '\0';
+  explicit_bzero(value, sizeof value);  // values may be keys or voucher PINs
+  return n;
+}

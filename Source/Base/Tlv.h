@@ -8,3 +8,8 @@
 // there), and when the value does not fit in size - 1 bytes (out untouched). A
 // value cut by the end of the list is copied as far as it lies within it.
 int FindTlvField(const char* list, int length, int tag, char* out, int size);
+
+// Like FindTlvField, but a value longer than size - 1 bytes is cut to fit rather
+// than refused: host tags land in fixed-size targets. Returns the bytes copied
+// (0 when absent); out is always terminated.
+int FindTlvFieldCut(const char* list, int length, int tag, char* out, int size);

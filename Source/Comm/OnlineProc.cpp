@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Bitmap.h"
 #include "Calendar.h"
 #include "Connection.h"
 #include "Des.h"
@@ -35,23 +36,6 @@ void DrawWholeScreen(const char* picture) {
   DispFlip();
 }
 
-// Bit n (1-64) of the bitmap in field 1.
-int HasBit(const TranObj* t, int n) {
-  return (t->IsoFields.ucBitMap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0;
-}
-
-// The tag's value cut to size - 1 bytes into out (terminated); its length.
-int ReadTag(const char* text, int length, int tag, char* out, int size) {
-  char value[256];
-  int n = FindTlvField(text, length, tag, value, sizeof value);
-  if (n < 0) n = 0;
-  if (n > size - 1) n = size - 1;
-  memcpy(out, value, n);
-  out[n] = '\0';
-  explicit_bzero(value, sizeof value);
-  return n;
-}
-
 int IsHexText(const char* text, int n) {
   for (int i = 0; i < n; ++i) {
     char c = text[i];
@@ -74,7 +58,7 @@ int DaysInMonth(int year, int month) {
 int SetClockFromReply(int keep) {
   char today[9] = {0}, now[7] = {0};
   GetDateTimeText(today, now);
-  if (!HasBit(&g_TranObj, 12) || !HasBit(&g_TranObj, 13)) return -1;
+  if (!BitmapTestBit(g_TranObj.IsoFields.ucBitMap, 12) || !BitmapTestBit(g_TranObj.IsoFields.ucBitMap, 13)) return -1;
   char text[13];
   if (MakeHostDateTime(g_TranObj.IsoFields.szLocalTime, g_TranObj.IsoFields.szLocalDate, today, text) != 0) {
     printf("host date/time not valid: clock kept\n");
@@ -116,9 +100,9 @@ int SetTimeFromHost(void) { return SetClockFromReply(0); }
 
 void SaveVoucherFromResponse(const char* text, int length) {
   memset(g_TranObj.szVoucherSerial, 0, sizeof g_TranObj.szVoucherSerial);
-  ReadTag(text, length, TAG_VOUCHER_SERIAL, g_TranObj.szVoucherSerial, sizeof g_TranObj.szVoucherSerial);
+  FindTlvFieldCut(text, length, TAG_VOUCHER_SERIAL, g_TranObj.szVoucherSerial, sizeof g_TranObj.szVoucherSerial);
   memset(g_TranObj.szVoucherPin, 0, sizeof g_TranObj.szVoucherPin);
-  ReadTag(text, length, TAG_VOUCHER_PIN, g_TranObj.szVoucherPin, sizeof g_TranObj.szVoucherPin);
+  FindTlvFieldCut(text, length, TAG_VOUCHER_PIN, g_TranObj.szVoucherPin, sizeof g_TranObj.szVoucherPin);
   printf("voucher serial: %s\n", g_TranObj.szVoucherSerial);
 }
 
@@ -129,7 +113,7 @@ int SaveWorkingKeysFromResponse(const char* text, int length) {
   char hex[129];
   int ok = 1;
   for (int i = 0; i < 3 && ok; ++i) {
-    int n = ReadTag(text, length, tags[i], hex, sizeof hex);
+    int n = FindTlvFieldCut(text, length, tags[i], hex, sizeof hex);
     ok = n == 32 && IsHexText(hex, 32) && HexToBinN(keys[i], hex, 32) == 16;
     if (ok) TripleDesDecrypt16(keys[i], tags[i] == TAG_PIN_KEY ? MasterKey_Pin : MasterKey);
   }

@@ -45,8 +45,9 @@ static int WrongPassword(void) {
   return -1;
 }
 
-// Asks for a password and compares it with the stored one of key: 0, -1, -3.
-static int CheckAgainst(const char* key, const char* title, int minLen, int maxLen, int picture) {
+// Asks for a password and compares it with the stored one of key: 1 the same,
+// 0 another, -3 cancelled or timed out. Both texts are wiped.
+static int AskAndCompare(const char* key, const char* title, int minLen, int maxLen, int picture) {
   char stored[PASSWORD_BUF], entered[PASSWORD_BUF];
   ReadSecret(key, stored);
   memset(entered, 0, sizeof entered);
@@ -55,6 +56,13 @@ static int CheckAgainst(const char* key, const char* title, int minLen, int maxL
   OPENSSL_cleanse(stored, sizeof stored);
   OPENSSL_cleanse(entered, sizeof entered);
   if (result != 0) return -3;
+  return same;
+}
+
+// Asks for a password and compares it with the stored one of key: 0, -1, -3.
+static int CheckAgainst(const char* key, const char* title, int minLen, int maxLen, int picture) {
+  int same = AskAndCompare(key, title, minLen, maxLen, picture);
+  if (same < 0) return same;
   return same ? 0 : WrongPassword();
 }
 
@@ -67,14 +75,8 @@ int CheckDefaultPassword(void) { return CheckAgainst(DEFAULT_PASSWORD_KEY, NULL,
 int CheckPinBypassPassword(void) {
   // Outside factory mode 0 the user password (4 to 6 digits) is wanted.
   if (GetCfgFactoryMode() != 0) return CheckAgainst("TERMINAL.PASSWORDS.USER", NULL, 4, 6, PICTURE_MANAGER);
-  char stored[PASSWORD_BUF], entered[PASSWORD_BUF];
-  ReadSecret("TERMINAL.PASSWORDS.PINBYPASS", stored);
-  memset(entered, 0, sizeof entered);
-  int result = UiGetPassword(NULL, NULL, NULL, 8, 8, entered, PICTURE_MANAGER);
-  int same = result == 0 && SamePassword(entered, stored);
-  OPENSSL_cleanse(stored, sizeof stored);
-  OPENSSL_cleanse(entered, sizeof entered);
-  if (result != 0) return -3;
+  int same = AskAndCompare("TERMINAL.PASSWORDS.PINBYPASS", NULL, 8, 8, PICTURE_MANAGER);
+  if (same < 0) return same;
   if (same) return 0;
   // Not the PIN-bypass password: the administrator password may stand in for it,
   // and only its success grants access.
@@ -84,16 +86,11 @@ int CheckPinBypassPassword(void) {
 int CheckAdminPassword(void) {
   char date[16] = {0}, time[16] = {0};
   GetDateTimeText(date, time);
-  char stored[PASSWORD_BUF], entered[PASSWORD_BUF], count[12] = {0};
-  ReadSecret("TERMINAL.PASSWORDS.ADMIN", stored);
+  char count[12] = {0};
   GetCfgData("TERMINAL.PASSWORDS.TRYINGCOUNT", count, sizeof count);
   int tries = atoi(count);
-  memset(entered, 0, sizeof entered);
-  int result = UiGetPassword(NULL, NULL, NULL, 8, 8, entered, PICTURE_MANAGER);
-  int same = result == 0 && SamePassword(entered, stored);
-  OPENSSL_cleanse(stored, sizeof stored);
-  OPENSSL_cleanse(entered, sizeof entered);
-  if (result != 0) return -3;
+  int same = AskAndCompare("TERMINAL.PASSWORDS.ADMIN", NULL, 8, 8, PICTURE_MANAGER);
+  if (same < 0) return same;
   if (same) {
     PutCfgData("TERMINAL.PASSWORDS.TRYINGCOUNT", "3", 1);
     return 0;

@@ -11,17 +11,6 @@
 
 namespace {
 
-// A tag's value into out (size bytes): the value cut to size - 1; absent → "".
-int ReadParamTag(const char* text, int length, int tag, char* out, int size) {
-  char value[256];
-  int n = FindTlvField(text, length, tag, value, sizeof value);
-  if (n < 0) n = 0;
-  if (n > size - 1) n = size - 1;
-  memcpy(out, value, n);
-  out[n] = '\0';
-  return n;
-}
-
 // Hexadecimal text → bytes ((n + 1) / 2 of them), 0xFF → space; the byte count,
 // 0 when the text is not hexadecimal.
 int HexNameBytes(const char* hex, int n, char* out, int size) {
@@ -38,11 +27,11 @@ int HexNameBytes(const char* hex, int n, char* out, int size) {
 
 void SaveTerminalInfoFromResponse(const char* text, int length) {
   char value[250];
-  int n = ReadParamTag(text, length, TAG_RECEIPT_LINE2, value, sizeof value);
+  int n = FindTlvFieldCut(text, length, TAG_RECEIPT_LINE2, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.LN2", value, n);
 
   char bytes[130];
-  n = ReadParamTag(text, length, TAG_TERMINAL_NAME, value, sizeof value);
+  n = FindTlvFieldCut(text, length, TAG_TERMINAL_NAME, value, sizeof value);
   int count = HexNameBytes(value, n, bytes, sizeof bytes);
   char name[TERMINAL_NAME_LEN];
   memset(name, 0, sizeof name);
@@ -50,7 +39,7 @@ void SaveTerminalInfoFromResponse(const char* text, int length) {
   PutCfgData("TERMINAL.NAME", name, TERMINAL_NAME_LEN);
   PutCfgData("RECEIPT.HEADER.LN1", name, TERMINAL_NAME_LEN);
 
-  n = ReadParamTag(text, length, TAG_PSP_NAME, value, sizeof value);
+  n = FindTlvFieldCut(text, length, TAG_PSP_NAME, value, sizeof value);
   HexNameBytes(value, n, bytes, sizeof bytes);
   char logical[256];
   ReverseString(bytes, logical);
@@ -58,8 +47,8 @@ void SaveTerminalInfoFromResponse(const char* text, int length) {
   IranSystemToUtf8(logical, psp);
   PutCfgData("TERMINAL.PSP", psp, (int)strlen(psp));
 
-  n = ReadParamTag(text, length, TAG_CALL_CENTER, value, sizeof value);
+  n = FindTlvFieldCut(text, length, TAG_CALL_CENTER, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.CALLCENTER", value, n);
-  n = ReadParamTag(text, length, TAG_CARD_READER_CODE, value, sizeof value);
+  n = FindTlvFieldCut(text, length, TAG_CARD_READER_CODE, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.CODECARDKHAN", value, n);
 }
