@@ -28,6 +28,7 @@
 
 #include "config_import.h"
 #include "config_secret.h"
+#include "durable.h"
 #include "pc_internal.h"
 
 namespace {
@@ -366,6 +367,7 @@ int ConfigStore::save() {
                  path_.c_str(), std::strerror(err));
     return -1;
   }
+  sysDurableWriteDone(path_.c_str());
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "durable.h"
+
 const char* const REC_FILE_NAME[6] = {
     "TRANSACTION.DB", "OFFLINE_VOUCHERS.DB", "CONF_ADVICE.DB", "LASTTKT.DB", "REVERSAL.DB", "",
 };
@@ -111,6 +113,7 @@ void Journal_Clear(int n) {
   int emptied = CutFile(n, 0) == 0;
   ResetLocked(n);
   if (emptied && g_JournalState[n].stream) fsync(fileno(g_JournalState[n].stream));
+  if (emptied) sysDurableWriteDone(REC_FILE_NAME[n]);
   pthread_mutex_unlock(&g_JournalMutex[n]);
 }
 
@@ -188,7 +191,10 @@ static int AppendLocked(int n, const void* data, size_t length) {
     Journal_Open(n, "ab+");
     ok = s->stream != NULL && s->count == before + 1;
   }
-  if (ok) return s->count;
+  if (ok) {
+    sysDurableWriteDone(REC_FILE_NAME[n]);
+    return s->count;
+  }
   // Close before cutting, so nothing the stream still holds can land after the
   // cut. Should the cut fail, the reopen still drops a partial last record.
   CloseStream(s);
@@ -219,6 +225,7 @@ static int TruncateLocked(int n, int32_t records) {
   int fd = fileno(g_JournalState[n].stream);
   if (ftruncate(fd, RecordOffset(records)) != 0) return -1;
   fsync(fd);
+  sysDurableWriteDone(REC_FILE_NAME[n]);
   return 0;
 }
 
@@ -252,6 +259,7 @@ static int RewriteWithoutLocked(int n, int32_t index) {
     return -1;
   }
   SyncDirectory();
+  sysDurableWriteDone(REC_FILE_NAME[n]);
   return 0;
 }
 
