@@ -32,3 +32,61 @@ void Quiet(F&& f) {
   close(devnull);
   close(saved);
 }
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One figure beside its yardstick, measured in alternating runs of the same
+// process so that both see the same machine state.
+struct RatioFigure {
+  double subject_median, subject_min;
+  double yardstick_median, yardstick_min;
+  double ratio_median() const { return subject_median / yardstick_median; }
+  double ratio_min() const { return subject_min / yardstick_min; }
+};
+
+// Seconds of one call of f.
+template <typename F>
+double SecondsOf(F&& f) {
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+inline double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs subject and yardstick `rounds` times each, alternating (which one goes
+// first alternates too); `before` runs ahead of every single run (to drop the
+// page cache for a cold figure, say). Each callable returns its own seconds, so
+// it can leave set-up out of the figure.
+inline RatioFigure AlternatingRatio(int rounds, const std::function<double()>& subject,
+                                    const std::function<double()>& yardstick,
+                                    const std::function<void()>& before = nullptr) {
+  std::vector<double> s, y;
+  for (int i = 0; i < rounds; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      bool subjectFirst = (i % 2 == 0);
+      bool runSubject = (k == 0) == subjectFirst;
+      if (before) before();
+      (runSubject ? s : y).push_back(runSubject ? subject() : yardstick());
+    }
+  }
+  return {MedianOf(s), *std::min_element(s.begin(), s.end()), MedianOf(y),
+          *std::min_element(y.begin(), y.end())};
+}
+
+// "name: 1.234 ms (min 1.200) vs yardstick-name 1.000 ms (min 0.990): 1.23 x (min 1.21 x)"
+inline void PrintRatio(const char* name, const char* yardstick, const RatioFigure& f, double unit = 1e3,
+                       const char* unitName = "ms") {
+  printf("%s: %.3f %s (min %.3f) vs %s %.3f %s (min %.3f): %.2f x (min %.2f x)\n", name, f.subject_median * unit,
+         unitName, f.subject_min * unit, yardstick, f.yardstick_median * unit, unitName, f.yardstick_min * unit,
+         f.ratio_median(), f.ratio_min());
+  fflush(stdout);
+}
