@@ -9,6 +9,7 @@
 #include "MasterKeys.h"
 #include "PcPosLink.h"
 #include "RecordFiles.h"
+#include "StoreForward.h"
 #include "ReleaseName.h"
 #include "TerminalManagement.h"
 #include "Timers.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   TimeoutStart(&m_timeoutReboot, 86400000);
   TimeoutStart(&m_timeoutads, 2000);
   InitTraceNo();
+  // A reversal left queued by an approval whose records were already written
+  // (the program ended before it was removed) is never sent.
+  if (Journal_GetCount(JOURNAL_REVERSAL) > 0 && CheckStaleReversal()) ClearReversal();
   fflush(stdout);
 
   for (int key = kbGetKeyMs(60000); key != kKeyEsc; key = kbGetKeyMs(60000)) {

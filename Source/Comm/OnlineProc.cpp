@@ -195,17 +195,25 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
     case 0:
       g_TranObj.bOnlineDone = 1;
       ProcTranResponse();
-      if (IsQueuedType(type)) SaveTransData();
       SetTimeFromResponse();
-      if (IsApproved(&g_TranObj)) {
-        m_bIsCheck400220 = 0;
-        if (IsQueuedType(type)) {
-          SaveAdviceTranData();
-          if (bAdviceInline == 1)
-            VerifyTranProc(0);
-          else
-            StartPendingTransThread();
+      if (IsApproved(&g_TranObj) && IsQueuedType(type)) {
+        // Advice, journal, then the reversal copy leaves: see RecordApprovedTransaction.
+        if (RecordApprovedTransaction() == 255) {
+          // The approval could not be recorded: it is reversed, and the customer
+          // gets the failed receipt with its refund notice.
+          DrawWholeScreen("../images/Error_Receive.png");
+          bIsRelease = 1;
+          result = 7;
+          break;
         }
+        m_bIsCheck400220 = 0;
+        if (bAdviceInline == 1)
+          VerifyTranProc(0);
+        else
+          StartPendingTransThread();
+      } else {
+        if (IsQueuedType(type)) SaveTransData();
+        if (IsApproved(&g_TranObj)) m_bIsCheck400220 = 0;
       }
       break;
     case 5:

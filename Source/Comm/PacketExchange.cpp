@@ -12,6 +12,7 @@
 #include "StoreForward.h"
 #include "Connection.h"
 #include "Des.h"
+#include "RecordFiles.h"
 #include "Workers.h"
 #include "comms.h"
 #include "config.h"
@@ -83,6 +84,13 @@ int TakeReply(const TranObj* rec, PacketBuffers* pk, int count) {
   memmove(pk->sRecvPacketBuff, pk->sRecvPacketBuff + kPrefixLen, declared);
   pk->usRecvPacketLen = (uint32_t)declared;
   return 0;
+}
+
+// Removes the reversal copy this exchange appended before a send that did not
+// happen: it is the last record of REVERSAL.DB.
+void DropLastReversal(void) {
+  int count = Journal_GetCount(JOURNAL_REVERSAL);
+  if (count > 0) Journal_Delete(JOURNAL_REVERSAL, count - 1);
 }
 
 int DrawsNoPictures(const TranObj* rec) {
@@ -224,18 +232,32 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
     return COMM_NOT_BUILT;
   }
   int length = AddLengthPrefix(rec, pk);
+  int reversible = IsReversibleType(rec->TransType);
+  // The reversal copy of a queueing request is on disk before the request
+  // leaves: the host may approve it at once, and a program that ended between
+  // the send and a later append would leave an approval nobody reverses or
+  // confirms. Should it not be written, the request is not sent at all.
+  int queuedBeforeSend = 0;
+  if (bSave == 1 && reversible && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) {
+    if (SaveReversalTranDataOf(rec) != 0) {
+      printf("SendRecvPacket: type %d not sent: reversal copy not written\n", (int)rec->TransType);
+      if (hostType) IncreaseTraceNo();
+      return COMM_SEND_ERROR;
+    }
+    queuedBeforeSend = 1;
+  }
   unsigned char status = SendPacket(rec, pk->sSendPacketBuff, length);
   printf("SendRecvPacket: type %d, trace %.6s, send status %u\n", (int)rec->TransType,
          rec->IsoFields.szTraceNo, (unsigned)status);
-  int reversible = IsReversibleType(rec->TransType);
   if (status == COMMS_SEND_NO_LINK || status == COMMS_SEND_LINK_DOWN) {
-    // Nothing left the terminal.
+    // Nothing left the terminal: nothing stays queued.
+    if (queuedBeforeSend) DropLastReversal();
     return COMM_LINK_FAILED;
   }
   if (status >= 243) {
     // The host may have received it: the financial request is queued for reversal.
     if (hostType) IncreaseTraceNo();
-    if (reversible && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);
+    if (reversible && !queuedBeforeSend && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);
     if (m_Count_E_Connect < 5) {
       m_Count_E_Connect++;
     } else {
@@ -246,13 +268,11 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
     return COMM_LINK_FAILED;
   }
   if (status != COMMS_SENT) {
+    if (queuedBeforeSend) DropLastReversal();
     if (hostType) IncreaseTraceNo();
     return COMM_SEND_ERROR;
   }
-  if (bSave == 1) {
-    if (reversible) SaveReversalTranDataOf(rec);
-    if (hostType) IncreaseTraceNo();
-  }
+  if (bSave == 1 && hostType) IncreaseTraceNo();
 
   int prefixed = IsPrefixedMedium(rec->nCommType);
   int count = RecvPacket(rec, pk->sRecvPacketBuff, PACKET_BUFF_SIZE);
@@ -261,6 +281,9 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   if (bSave != 1) return COMM_DONE;
   rec->bRespRecv = 1;
+  // An approval keeps its reversal copy until the online procedure has queued
+  // its advice and journalled it (RecordApprovedTransaction).
+  if (IsJournalledApproval(rec)) return COMM_DONE;
   if (!(reversible && atoi(rec->IsoFields.szRespCode) == 91)) ClearReversal();
   return COMM_DONE;
 }

@@ -62,8 +62,47 @@ int SaveAdviceTranData(void) { return SaveAdviceTranDataOf(&g_TranObj); }
 
 void ClearReversal(void) { Journal_Clear(JOURNAL_REVERSAL); }
 
+int IsJournalledApproval(const TranObj* rec) {
+  return IsQueuedType(rec->TransType) && strcmp(rec->IsoFields.szMsgCode, "0210") == 0 &&
+         strncmp(rec->IsoFields.szRespCode, "00", 2) == 0;
+}
+
+int RecordApprovedTransaction(void) {
+  if (SaveAdviceTranData() != 0) {
+    printf("approval %.6s not recorded: advice queue not written; reversal kept\n", g_TranObj.IsoFields.szTraceNo);
+    return 255;
+  }
+  if (SaveTransData() != 0) {
+    printf("approval %.6s: journal not written; reversal kept until it is\n", g_TranObj.IsoFields.szTraceNo);
+    return 254;
+  }
+  ClearReversal();
+  return 0;
+}
+
+namespace {
+
+// Looks for `reversal` among the queued advices; when found, and the journal
+// does not hold it yet, appends the journal copy of the advice. 1 when found.
+int SettledByQueuedAdvice(const TranObj* reversal, TranObj* work) {
+  int found = 0;
+  for (int at = Journal_MoveFirst(JOURNAL_CONF_ADVICE); at >= 0 && !found;
+       at = Journal_MoveNext(JOURNAL_CONF_ADVICE)) {
+    if (Journal_ReadCurrent(JOURNAL_CONF_ADVICE, work) < 0) break;
+    found = SameTransaction(reversal, work);
+  }
+  if (!found) return 0;
+  // The advice is written before the journal record, so this is the one step a
+  // crash can have cut off. The advice keeps the whole PAN; the journal copy
+  // masks it as every journal record does.
+  printf("approval %.6s found as a queued advice: journal record restored\n", work->IsoFields.szTraceNo);
+  AppendStored(JOURNAL_TRANSACTION, work);
+  return 1;
+}
+
+}  // namespace
+
 int IsReversalInJournal(void) {
-  if (Journal_GetCount(JOURNAL_TRANSACTION) <= 0) return 0;
   if (Journal_MoveFirst(JOURNAL_REVERSAL) < 0) return 0;
   if (Journal_ReadCurrent(JOURNAL_REVERSAL, &g_BkupTranObj_400_Bug_1) < 0) return 0;
   int found = 0;
@@ -78,6 +117,7 @@ int IsReversalInJournal(void) {
     if (Journal_ReadCurrent(JOURNAL_LASTTKT, &g_BkupTranObj_400_Bug_2) < 0) break;
     found = SameTransaction(&g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2);
   }
+  if (!found) found = SettledByQueuedAdvice(&g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2);
   explicit_bzero(&g_BkupTranObj_400_Bug_1, sizeof g_BkupTranObj_400_Bug_1);
   explicit_bzero(&g_BkupTranObj_400_Bug_2, sizeof g_BkupTranObj_400_Bug_2);
   return found;

@@ -22,6 +22,19 @@ int SaveAdviceTranDataOf(const TranObj* rec);
 // Empties REVERSAL.DB.
 void ClearReversal(void);
 
+// 1 when rec, as unpacked from its reply, is an approval the online procedure
+// journals (TransType 1, 8, 13 or 25, field 0 "0210", code "00"). Its reversal
+// copy stays queued until RecordApprovedTransaction has made the outcome durable.
+int IsJournalledApproval(const TranObj* rec);
+// Makes an approval of g_TranObj durable, in the order a crash can always
+// repair: the advice first, then the journal record, and only then the reversal
+// copy leaves REVERSAL.DB. 0 when all three are done; 255 when the advice could
+// not be queued (nothing journalled, the reversal stays: the host's approval is
+// reversed); 254 when the advice is queued but the journal append failed (the
+// reversal stays, and the duplicate check restores the journal record from the
+// advice before anything else is sent).
+int RecordApprovedTransaction(void);
+
 // Sends the first queued reversal (unless the journal shows it approved, which
 // empties the queue). 1 when nothing is queued, or it was delivered or dropped;
 // 0 when not delivered. g_TranObj is kept. bIsDial is written to the diagnostics.
@@ -39,7 +52,11 @@ int VerifyTranProc(int bStartLink);
 int VerifyTranProcWith(TranObj* work, int bStartLink);
 
 // 1 when the first queued reversal matches (fields 11, 4 and 3) a journal record
-// (newest first) or a LASTTKT.DB record; else 0. Reads into its own work records.
+// (newest first) or a LASTTKT.DB record, or an advice still queued in
+// CONF_ADVICE.DB: its approval was already made durable, so it must not be
+// reversed. An approval found only as a queued advice (the program ended between
+// the advice and the journal append) gets its journal record back from the
+// advice. Else 0. Reads into its own work records.
 int IsReversalInJournal(void);
 int CheckStaleReversal(void);
 // The duplicate check of ReversalTranProc; each release has its own.

@@ -228,7 +228,10 @@ TEST_F(Exchange, send_status_table) {
       bool linkStatus = row.status >= 243 && row.status != 246 && row.status != 251;
       bool nothingLeft = row.status == 246 || row.status == 251;
       bool financial = kind == kPurchase || kind == kAdvice;  // type 1, not a resent 0420
-      int queued = linkStatus && financial ? 1 : 0;
+      // A clean send of a purchase answered "00" keeps its reversal copy: the
+      // online procedure removes it once the approval is journalled and advised.
+      bool approvalWaits = row.status == 0 && kind == kPurchase;
+      int queued = (linkStatus && financial) || approvalWaits ? 1 : 0;
       EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL) - queuedBefore, queued);
       bool advances = !nothingLeft && !(row.status == 0 && bSave == 0);
       EXPECT_EQ(GetCfgInt("TRANSACTION.STAN") - stanBefore, advances ? 1 : 0);
@@ -252,16 +255,24 @@ TEST_F(Exchange, sixth_link_failure_since_start_up_reboots) {
       testing::ExitedWithCode(3), "");
 }
 
-TEST_F(Exchange, reply_code_91_keeps_the_reversal_other_codes_clear_it) {
+TEST_F(Exchange, reply_code_91_keeps_the_reversal_a_decline_clears_it_an_approval_leaves_once_recorded) {
   testing::internal::CaptureStdout();
   for (const char* code : {"00", "51", "91"}) {
-    Journal_Clear(JOURNAL_REVERSAL);
+    for (int f : {JOURNAL_REVERSAL, JOURNAL_TRANSACTION, JOURNAL_CONF_ADVICE}) Journal_Clear(f);
     BuildRequest(kPurchase);
     g_script.code = code;
     EXPECT_EQ(SendRecvPacket(1, 1), COMM_DONE) << code;
     EXPECT_STREQ(g_TranObj.IsoFields.szRespCode, code);
     EXPECT_EQ(g_TranObj.bRespRecv, 1);
-    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), strcmp(code, "91") == 0 ? 1 : 0) << code;
+    bool approved = strcmp(code, "00") == 0;
+    EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), strcmp(code, "91") == 0 || approved ? 1 : 0) << code;
+    if (approved) {
+      memcpy(g_TranObj.szResultCode, "00", 2);
+      EXPECT_EQ(RecordApprovedTransaction(), 0);
+      EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 1);
+      EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
+      EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
+    }
   }
   // The diagnostics name type, trace and counts, never the card or the key.
   std::string out = testing::internal::GetCapturedStdout();
@@ -382,7 +393,7 @@ TEST_F(Exchange, only_a_reply_that_answers_the_request_reaches_the_record) {
 }
 
 // The same through the real link: a host on loopback answers, the purchase is
-// queued while it is out and the approval clears the queue.
+// queued while it is out and leaves the queue once its approval is recorded.
 TEST_F(Exchange, purchase_and_key_injection_over_loopback) {
   g_script.on = false;
   ResponderHost host([](const IsoFieldBuffers& request) { return AnswerRequest(request, "00"); });
@@ -391,6 +402,9 @@ TEST_F(Exchange, purchase_and_key_injection_over_loopback) {
   ASSERT_EQ(ConnectToHost(0), 0);
   EXPECT_EQ(SendRecvPacket(1, 1), COMM_DONE);
   EXPECT_STREQ(g_TranObj.IsoFields.szRespCode, "00");
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1) << "queued until the approval is recorded";
+  memcpy(g_TranObj.szResultCode, "00", 2);
+  EXPECT_EQ(RecordApprovedTransaction(), 0);
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
 
   // The terminal management exchange connects by itself and advances nothing.

@@ -172,36 +172,61 @@ TEST_F(StoreForwardTest, trace_number_steps_within_six_digits_and_seeds_from_the
   }
 }
 
-TEST_F(StoreForwardTest, duplicate_check_matches_trace_amount_and_processing_code_in_journal_or_last_tickets) {
+TEST_F(StoreForwardTest, duplicate_check_matches_trace_amount_and_processing_code_in_journal_last_tickets_or_advices) {
   struct Case {
     const char* name;
-    bool inJournal, inLastTicket;
+    bool inJournal, inLastTicket, inAdvice;
     const char* journalAmount;
     int duplicate;
+    int journalAfter;  // records in the journal after the check
   } cases[] = {
-      {"journal match", true, false, "000000050000", 1},
-      {"last-ticket match", false, true, "000000050000", 1},
-      {"other amount", true, false, "000000050001", 0},
-      {"empty journal", false, false, "000000050000", 0},
+      {"journal match", true, false, false, "000000050000", 1, 3},
+      {"last-ticket match", false, true, false, "000000050000", 1, 2},
+      {"other amount", true, false, false, "000000050001", 0, 3},
+      {"empty journal", false, false, false, "000000050000", 0, 0},
+      // The program ended after queueing the advice, before the journal append:
+      // the journal record comes back from the advice, the reversal is dropped.
+      {"advice only, empty journal", false, false, true, "000000050000", 1, 1},
+      {"advice only, journal of others", false, true, true, "000000050000", 1, 3},
+      {"advice and journal", true, false, true, "000000050000", 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int f : {JOURNAL_TRANSACTION, JOURNAL_LASTTKT, JOURNAL_REVERSAL}) Journal_Clear(f);
+    for (int f : {JOURNAL_TRANSACTION, JOURNAL_LASTTKT, JOURNAL_REVERSAL, JOURNAL_CONF_ADVICE}) Journal_Clear(f);
     Insert(JOURNAL_REVERSAL, Purchase("000077"));
     if (c.inJournal || c.inLastTicket) {
       Insert(JOURNAL_TRANSACTION, Approved("000076"));
       if (c.inJournal) Insert(JOURNAL_TRANSACTION, Approved("000077", c.journalAmount));
       Insert(JOURNAL_TRANSACTION, Approved("000078"));
     }
-    if (c.inLastTicket) Insert(JOURNAL_LASTTKT, Approved("000077"));
+    if (c.inLastTicket && !c.inAdvice) Insert(JOURNAL_LASTTKT, Approved("000077"));
+    if (c.inAdvice) {
+      Insert(JOURNAL_CONF_ADVICE, Approved("000075"));
+      TranObj advice = Approved("000077");
+      TranObj stored;
+      MakeStoredRecord(&advice, &stored, JOURNAL_CONF_ADVICE);
+      Insert(JOURNAL_CONF_ADVICE, stored);
+    }
     EXPECT_EQ(IsReversalInJournal(), c.duplicate);
     EXPECT_EQ(CheckStaleReversal(), c.duplicate);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), c.journalAfter) << "a restored record is restored once";
     // Nothing is connected: a reversal that had to be sent is not delivered.
     int delivered = 0;
     Quiet([&] { delivered = ReversalTranProc(0); });
     EXPECT_EQ(delivered, c.duplicate);
     EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), c.duplicate ? 0 : 1);
+    EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), c.inAdvice ? 2 : 0) << "the advice stays to be sent";
     EXPECT_TRUE(TranObjUntouched());
+    if (c.inAdvice && !c.inJournal) {
+      // The restored record is the journal's copy: PAN masked, nothing secret.
+      TranObj last;
+      ASSERT_GE(Journal_MoveLast(JOURNAL_TRANSACTION), 0);
+      ASSERT_GE(Journal_ReadCurrent(JOURNAL_TRANSACTION, &last), 0);
+      EXPECT_STREQ(last.IsoFields.szTraceNo, "000077");
+      EXPECT_STREQ(last.IsoFields.szMsgCode, "0210");
+      EXPECT_STREQ(last.IsoFields.szPan, "589463******7890");
+      EXPECT_EQ(last.IsoFields.szTrack2[0], '\0');
+    }
   }
 }
 
