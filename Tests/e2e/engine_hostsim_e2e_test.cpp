@@ -3,8 +3,10 @@
 // keys it issued; the approval is journalled and its advice delivered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConfigAccess.h"
@@ -62,11 +64,23 @@ TEST(EngineWithHost, purchase_after_key_injection_is_verified_journalled_and_adv
   EXPECT_NE(purchase.find("\"pin_ok\":true"), std::string::npos) << purchase;
   EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
-  bool advised = false;
-  for (const std::string& r : requests) advised = advised || JsonField(r, "mti") == "0220";
-  if (advised) {
-    EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
+
+  // The pending worker confirms the approval with an advice of the same trace
+  // number, which the host matches to its ledger and answers; the answered advice
+  // leaves the queue.
+  std::string advice;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       advice.empty() && std::chrono::steady_clock::now() < end;) {
+    for (const std::string& r : host.Requests())
+      if (JsonField(r, "mti") == "0220") advice = r;
+    if (advice.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  ASSERT_FALSE(advice.empty()) << "no 0220 reached the host";
+  EXPECT_EQ(JsonField(advice, "stan"), JsonField(purchase, "stan")) << advice;
+  EXPECT_EQ(JsonField(advice, "ledger"), "confirmed") << advice;
+  EXPECT_NE(advice.find("\"mac_ok\":true"), std::string::npos) << advice;
+  EXPECT_NE(advice.find("\"code\":\"00\""), std::string::npos) << advice;
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
 
   // The host's log never holds track 2 or the whole card number.
   std::string log = ReadFileBytes(home.path("hostsim.log.jsonl"));

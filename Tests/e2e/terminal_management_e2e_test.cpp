@@ -12,6 +12,7 @@
 
 #include "config.h"
 #include "hostsim_process.h"
+#include "screen_keys.h"
 #include "temp_home.h"
 #include "terminal_process.h"
 
@@ -53,10 +54,17 @@ TEST(TerminalManagement, key_two_injects_keys_downloads_parameters_and_the_sheba
     EXPECT_NE(requests[i].find("\"mac_ok\":true"), std::string::npos) << requests[i];
   }
 
-  // Let the last screens pass, then stop the terminal and read its store.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  term.Command("key esc");
-  ASSERT_EQ(term.WaitExit(30000), 0) << term.Output();
+  // The Sheba list's success screen is the last: once the third request reached
+  // the host, the first success picture shown is its. That screen ends at a key or
+  // after its time, and a key sent as it opens may be flushed: Esc until the
+  // program ends (the first may only close the screen), then read its store.
+  ASSERT_TRUE(WaitFrameTextOn(term, "Msg_Trans_ok.png", 30000)) << term.Command("frame") << term.Output();
+  int exited = -1;
+  for (int tries = 0; tries < 60 && exited == -1; ++tries) {
+    term.Command("key esc");
+    exited = term.WaitExit(500);
+  }
+  ASSERT_EQ(exited, 0) << term.Output();
 
   std::string cwd = std::filesystem::current_path().string();
   std::filesystem::current_path(term.path("app"));

@@ -292,6 +292,12 @@ TEST_F(OnlineProcTest, working_keys_are_stored_decrypted_only_when_all_three_tag
 }
 
 TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store_empty_values) {
+  // The PSP name "سپهر" as the host sends it: Iran System bytes in logical order,
+  // each letter in its joining shape (seen A8, peh 95, heh FA, reh A4). Stored as
+  // UTF-8 presentation forms in the same order: seen initial U+FEB3, peh medial
+  // U+FB59, heh medial U+FEEC, reh final U+FEAE.
+  const std::string pspHex = "A895FAA4";
+  const std::string pspUtf8 = "\xEF\xBA\xB3" "\xEF\xAD\x99" "\xEF\xBB\xAC" "\xEF\xBA\xAE";
   struct Case {
     std::string name;
     std::string stored;
@@ -302,14 +308,14 @@ TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
     PutCfgData("RECEIPT.HEADER.CALLCENTER", "021-1", 5);
-    std::string text = Tag(59, "LINE2") + Tag(50, Hex(c.name)) + Tag(62, Hex("CBA")) + Tag(79, "7");
+    std::string text = Tag(59, "LINE2") + Tag(50, Hex(c.name)) + Tag(62, pspHex) + Tag(79, "7");
     SaveTerminalInfoFromResponse(text.c_str(), static_cast<int>(text.size()));
     EXPECT_EQ(StoredValue("TERMINAL.NAME"), c.stored);
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN1"), c.stored);
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN2"), "LINE2");
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.CALLCENTER"), "");
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.CODECARDKHAN"), "7");
-    EXPECT_NE(StoredValue("TERMINAL.PSP"), "");
+    EXPECT_EQ(Hex(StoredValue("TERMINAL.PSP")), Hex(pspUtf8));
   }
 }
 

@@ -199,15 +199,32 @@ TEST_F(Exchange, unpackable_request_sends_nothing_and_queues_nothing) {
   EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 101) << "a host request still uses up its trace number";
 }
 
-// Every send status for every kind of exchange: result, queue, trace and counter.
+// Every send status for every kind of exchange: result, reversal queue, trace
+// number and the count of link failures. Columns per kind in the order purchase,
+// balance, resent 0420, advice, key injection. Every kind is a host request, so
+// each send that may have reached the host uses up a trace number; a link status
+// (243 to 255 but 246 and 251) queues the type-1 requests (purchase and its
+// advice) because the host may hold them; a clean send queues them too: the
+// "0230" that answers the advice empties the queue again, while the purchase's
+// "00" leaves its copy for the online procedure to remove once the approval is
+// journalled and advised.
 TEST_F(Exchange, send_status_table) {
   struct Row {
     unsigned char status;
-    int result[5];
+    int result;
+    int queued[5];  // records added to the reversal queue
+    int traced[5];  // advance of TRANSACTION.STAN
+    int counted;    // advance of the link-failure count
   };
   const Row rows[] = {
-      {0, {0, 0, 0, 0, 0}},       {246, {5, 5, 5, 5, 5}}, {251, {5, 5, 5, 5, 5}}, {243, {5, 5, 5, 5, 5}},
-      {250, {5, 5, 5, 5, 5}},     {255, {5, 5, 5, 5, 5}}, {1, {6, 6, 6, 6, 6}},   {242, {6, 6, 6, 6, 6}},
+      {0, 0, {1, 0, 0, 0, 0}, {1, 1, 0, 1, 1}, 0},    // the resent reversal keeps its number
+      {246, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},  // nothing left the terminal
+      {251, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},
+      {243, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
+      {250, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
+      {255, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
+      {1, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
+      {242, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
   };
   for (const Row& row : rows) {
     for (Kind kind : {kPurchase, kBalance, kResent0420, kAdvice, kKeyInjection}) {
@@ -222,20 +239,11 @@ TEST_F(Exchange, send_status_table) {
       g_script.status = row.status;
       g_script.sent.clear();
 
-      EXPECT_EQ(SendRecvPacket(bSave, 1), row.result[kind]);
+      EXPECT_EQ(SendRecvPacket(bSave, 1), row.result);
       ASSERT_EQ(g_script.sent.size(), 1u);
-
-      bool linkStatus = row.status >= 243 && row.status != 246 && row.status != 251;
-      bool nothingLeft = row.status == 246 || row.status == 251;
-      bool financial = kind == kPurchase || kind == kAdvice;  // type 1, not a resent 0420
-      // A clean send of a purchase answered "00" keeps its reversal copy: the
-      // online procedure removes it once the approval is journalled and advised.
-      bool approvalWaits = row.status == 0 && kind == kPurchase;
-      int queued = (linkStatus && financial) || approvalWaits ? 1 : 0;
-      EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL) - queuedBefore, queued);
-      bool advances = !nothingLeft && !(row.status == 0 && bSave == 0);
-      EXPECT_EQ(GetCfgInt("TRANSACTION.STAN") - stanBefore, advances ? 1 : 0);
-      EXPECT_EQ(m_Count_E_Connect, linkStatus ? 1 : 0);
+      EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL) - queuedBefore, row.queued[kind]);
+      EXPECT_EQ(GetCfgInt("TRANSACTION.STAN") - stanBefore, row.traced[kind]);
+      EXPECT_EQ(m_Count_E_Connect, row.counted);
     }
   }
 }
@@ -320,7 +328,6 @@ TEST_F(Exchange, no_reply_results_by_medium) {
   g_TranObj.nCommType = COMMS_MEDIA_DIAL;
   g_script.useReply = false;
   EXPECT_EQ(SendRecvPacket(1, 1), COMM_DONE);
-  EXPECT_NE(g_script.sent.back().substr(0, 5), "") ;
   EXPECT_EQ(g_script.sent.back().substr(0, 5), std::string(reinterpret_cast<char*>(g_TranObj.ucTPDU), 5))
       << "no length in front on dial-up";
 }
@@ -376,7 +383,7 @@ TEST_F(Exchange, only_a_reply_that_answers_the_request_reaches_the_record) {
       {"trailing bytes", plain + "zz", false},
       {"cut short", plain.substr(0, plain.size() - 3), false},
       {"message type and bitmap only", plain.substr(0, 4), false},
-      {"field 48 too", PackReplyBody("0210", f, with(base, 44)), true},
+      {"field 44 too", PackReplyBody("0210", f, with(base, 44)), true},
   };
   for (const Case& c : cases) {
     g_TranObj = request;

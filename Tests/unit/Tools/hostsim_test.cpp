@@ -668,8 +668,10 @@ TEST(HostsimScript, script_file_rules_and_bad_lines) {
 TEST(HostsimTls, serves_tls_with_the_provisioned_certificate) {
   std::string dir = SourceDir() + "/Resources/provisioning";
   std::string ca = dir + "/keys/tmskey.pem";
-  if (ReadFileBytes(ca).empty() || ReadFileBytes(dir + "/hostsim/server.crt").empty())
-    GTEST_SKIP() << "no provisioned test certificate";
+  // The test CA and the certificate it signed are checked in: without them neither
+  // ./run nor a terminal home can reach the simulator over TLS.
+  ASSERT_FALSE(ReadFileBytes(ca).empty()) << ca;
+  ASSERT_FALSE(ReadFileBytes(dir + "/hostsim/server.crt").empty()) << dir << "/hostsim/server.crt";
   HostsimProcess host({"--tls"});
   ASSERT_TRUE(host.tls());
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
