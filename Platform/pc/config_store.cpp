@@ -3,8 +3,11 @@
 // file atomically (temporary file in the same folder, fsync, rename, fsync of the
 // folder), so a crash or power cut leaves either the old or the new store. Secret
 // values are sealed with the device key before they reach the file. All calls are
-// serialised by one lock; the import file is read by InitializeConfig.
+// serialised by one lock; the import file is read by InitializeConfig. A thread's
+// batch (config_batch.h, and the import) keeps its writes aside until its commit
+// writes them all at once.
 #include "config.h"
+#include "config_batch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "config_import.h"
 #include "config_secret.h"
@@ -183,32 +188,47 @@ class ConfigStore {
     if (!loaded_) load(kDefaultStoreFile);
   }
   int get(const char* key, void* buf, int size);
+  // The value as the calling thread sees it: its batch's value first, else the
+  // stored one. nullptr when missing or unreadable.
   const Entry* find(const char* key) {
     ensure_loaded();
     if (key == nullptr) return nullptr;
+    if (const Batch* b = own_batch()) {
+      auto p = b->pending.find(key);
+      if (p != b->pending.end()) return &p->second;
+    }
     auto it = entries_.find(key);
     if (it == entries_.end() || it->second.unreadable) return nullptr;
     return &it->second;
   }
   int put(const char* key, const void* value, int length);
 
-  // While the import runs, its thread's writes stay in memory and reach the file
-  // once at the end (one atomic write for the whole import).
+  // A batch of the calling thread: its writes stay aside (seen by that thread
+  // only, never saved by another thread's write) until the outermost commit
+  // moves them into the store and saves once.
   void begin_batch() {
-    batch_ = true;
-    batchThread_ = std::this_thread::get_id();
-    dirty_ = false;
+    ensure_loaded();
+    ++batches_[std::this_thread::get_id()].depth;
   }
-  int end_batch() {
-    batch_ = false;
-    if (!dirty_) return 0;
-    dirty_ = false;
-    return save();
-  }
+  int commit_batch();
 
   std::mutex mu;
 
  private:
+  struct Batch {
+    int depth = 0;
+    std::map<std::string, Entry> pending;
+  };
+  Batch* own_batch() {
+    if (batches_.empty()) return nullptr;
+    auto it = batches_.find(std::this_thread::get_id());
+    return it == batches_.end() ? nullptr : &it->second;
+  }
+  void drop_batches() {
+    for (auto& b : batches_)
+      for (auto& e : b.second.pending) wipe(e.second.value);
+    batches_.clear();
+  }
   int save();
   bool device_key(std::string& why);
   void set_aside(const char* reason);
@@ -217,9 +237,7 @@ class ConfigStore {
   std::string path_;
   std::map<std::string, Entry> entries_;
   std::optional<pc::DeviceKey> key_;
-  bool batch_ = false;
-  bool dirty_ = false;
-  std::thread::id batchThread_;
+  std::map<std::thread::id, Batch> batches_;
 };
 
 ConfigStore& store() {
@@ -257,7 +275,7 @@ int ConfigStore::load(const std::string& file) {
   entries_.clear();
   key_.reset();
   loaded_ = true;
-  batch_ = dirty_ = false;
+  drop_batches();
   path_ = absolute_path(file.empty() ? kDefaultStoreFile : file);
   ::unlink((path_ + ".tmp").c_str());
 
@@ -396,8 +414,9 @@ int ConfigStore::put(const char* key, const void* value, int length) {
   Entry next;
   next.value.assign(static_cast<const char*>(value), static_cast<std::size_t>(length));
   const bool secret = pc::is_secret_config_key(key);
-  auto it = entries_.find(key);
-  if (it != entries_.end() && !it->second.unreadable && it->second.value == next.value) {
+  Batch* batch = own_batch();
+  const Entry* seen = find(key);
+  if (seen != nullptr && seen->value == next.value) {
     wipe(next.value);
     return 0;  // unchanged
   }
@@ -410,17 +429,19 @@ int ConfigStore::put(const char* key, const void* value, int length) {
       return -1;
     }
   }
+  if (batch != nullptr) {
+    Entry& slot = batch->pending[key];
+    wipe(slot.value);
+    slot = std::move(next);
+    return 0;
+  }
+  auto it = entries_.find(key);
   std::optional<Entry> old;
   if (it != entries_.end()) {
     old = std::move(it->second);
     it->second = std::move(next);
   } else {
     it = entries_.emplace(key, std::move(next)).first;
-  }
-  if (batch_ && std::this_thread::get_id() == batchThread_) {
-    dirty_ = true;
-    if (old) wipe(old->value);
-    return 0;
   }
   if (save() != 0) {
     wipe(it->second.value);
@@ -432,6 +453,47 @@ int ConfigStore::put(const char* key, const void* value, int length) {
   }
   if (old) wipe(old->value);
   return 0;
+}
+
+int ConfigStore::commit_batch() {
+  Batch* batch = own_batch();
+  if (batch == nullptr) return -1;
+  if (--batch->depth > 0) return 0;
+  std::map<std::string, Entry> pending = std::move(batch->pending);
+  batches_.erase(std::this_thread::get_id());
+
+  // Move the changed values in, keeping the replaced ones to restore when the
+  // save fails: then neither the file nor the memory holds any of the batch.
+  std::vector<std::pair<std::string, std::optional<Entry>>> replaced;
+  for (auto& [key, e] : pending) {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && !it->second.unreadable && it->second.value == e.value) {
+      wipe(e.value);
+      continue;
+    }
+    if (it != entries_.end()) {
+      replaced.emplace_back(key, std::move(it->second));
+      it->second = std::move(e);
+    } else {
+      replaced.emplace_back(key, std::nullopt);
+      entries_.emplace(key, std::move(e));
+    }
+  }
+  if (replaced.empty()) return 0;
+  const int result = save();
+  for (auto& [key, old] : replaced) {
+    if (result == 0) {
+      if (old) wipe(old->value);
+      continue;
+    }
+    auto it = entries_.find(key);
+    wipe(it->second.value);
+    if (old)
+      it->second = std::move(*old);
+    else
+      entries_.erase(it);
+  }
+  return result;
 }
 
 }  // namespace
@@ -467,8 +529,21 @@ int InitializeConfig(const char* storeFile, const char* importFile, CfgImportCal
       importFile, stderr);
   OPENSSL_cleanse(&data[0], data.size());
   std::lock_guard<std::mutex> lock(s.mu);
-  if (s.end_batch() != 0) result = -1;
+  if (s.commit_batch() != 0) result = -1;
   return result;
+}
+
+int CfgBatchBegin(void) {
+  ConfigStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.begin_batch();
+  return 0;
+}
+
+int CfgBatchCommit(void) {
+  ConfigStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mu);
+  return s.commit_batch();
 }
 
 int GetCfgData(const char* key, void* buf, int size) {

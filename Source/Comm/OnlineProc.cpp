@@ -17,10 +17,12 @@
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
 #include "StoreForward.h"
+#include "TerminalManagement.h"
 #include "Tlv.h"
 #include "WifiScan.h"
 #include "Workers.h"
 #include "config.h"
+#include "config_batch.h"
 
 int m_bIsCheck400220 = 0;
 
@@ -119,7 +121,15 @@ int SaveWorkingKeysFromResponse(const char* text, int length) {
   }
   explicit_bzero(hex, sizeof hex);
   if (ok) {
+    // The keys take effect with the confirmation of the key injection (the
+    // identifiers, TERMINAL.NEEDTMS "1" and FACTORYMODE "0", which KeyInjection's
+    // confirm step then finds in place) in one store write: a power cut leaves
+    // the old keys or the new ones, never keys of two injections that NEEDTMS
+    // would mark as good.
+    CfgBatchBegin();
     for (int i = 0; i < 3; ++i) PutCfgData(names[i], keys[i], 16);
+    StoreTmsConfirmation();
+    CfgBatchCommit();
   }
   explicit_bzero(keys, sizeof keys);
   g_WorkingKeysStored = ok;

@@ -46,9 +46,12 @@ void ProcTranResponse(void);
 void SaveVoucherFromResponse(const char* text, int length);
 // Stores the three working keys under TERMINAL.SEC_M, SEC_P and SEC_D, only when
 // tags 45, 46 and 47 each hold exactly 32 hexadecimal digits: 1 stored; else 0,
-// nothing stored, and message kind 24 is shown for 2000 ms.
+// nothing stored, and message kind 24 is shown for 2000 ms. The keys and the
+// confirmation of the key injection (StoreTmsConfirmation) reach the store in one
+// atomic write.
 int SaveWorkingKeysFromResponse(const char* text, int length);
-// Twins of the two releases (each release has its own file).
+// Twins of the two releases (each release has its own file). Each writes the
+// settings of its reply in one atomic store write (config_batch.h).
 void SaveTerminalInfoFromResponse(const char* text, int length);
 void SaveShebaListFromResponse(const char* text, int length);
 

@@ -19,6 +19,7 @@
 #include "TranObj.h"
 #include "Workers.h"
 #include "config.h"
+#include "config_batch.h"
 
 enum { TMS_KEY_INJECTION = 36, TMS_GET_PARAM = 37, TMS_GET_SHEBA = 38, TMS_SET_SHEBA = 39 };
 
@@ -73,12 +74,19 @@ static void StoreIdentifier(const char* key, const char* text, size_t n) {
   if (len > 0) PutCfgData(key, text, (int)len);
 }
 
-void ConfirmTmsSuccess(void) {
+void StoreTmsConfirmation(void) {
   StoreIdentifier("ACQS._1.HOST.TID", g_TranObj.IsoFields.szTermId, 8);
   StoreIdentifier("ACQS._1.HOST.MID", g_TranObj.IsoFields.szMerchantId, 15);
   // Card transactions need working keys: the flag is set only once all three are stored.
   if (WorkingKeysInStore()) PutCfgData("TERMINAL.NEEDTMS", "1", 1);
   PutCfgData("TERMINAL.FACTORYMODE", "0", 1);
+}
+
+void ConfirmTmsSuccess(void) {
+  // The identifiers and flags of one reply are stored together.
+  CfgBatchBegin();
+  StoreTmsConfirmation();
+  CfgBatchCommit();
   SetTimeFromHost();
 }
 
@@ -178,10 +186,13 @@ void SetSheba(int n) {
     DisplayResponse();
   } else {
     UiShowMessage(MSG_TRANS_OK2, NULL, NULL, NULL, 3000);
+    // The confirmation and the new active account are one store write.
+    CfgBatchBegin();
     ConfirmTmsSuccess();
     char active[12];
     snprintf(active, sizeof active, "%d", n);
     PutCfgData("SHEBA.ACTIVE", active, (int)strlen(active));
+    CfgBatchCommit();
   }
   ResetTranObj();
   CloseConnection(0);

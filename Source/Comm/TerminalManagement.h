@@ -18,7 +18,10 @@ void SetSheba(int n);
 // The confirm steps after an approved reply of the operation's own exchange:
 // ACQS._1.HOST.TID/MID from fields 41/42 of the reply, TERMINAL.NEEDTMS "1"
 // (only when the three working keys are stored), TERMINAL.FACTORYMODE "0", and
-// the clock from the reply.
+// the clock from the reply. The store writes are one atomic write.
 void ConfirmTmsSuccess(void);
+// The store writes of the confirm steps (identifiers, NEEDTMS, FACTORYMODE), for
+// a caller that writes them in its own batch (config_batch.h) with the reply's data.
+void StoreTmsConfirmation(void);
 // 1 when the last exchange of g_TranObj is 0 with an approval ("00").
 int IsTmsApproved(int result);

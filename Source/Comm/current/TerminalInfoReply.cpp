@@ -1,6 +1,7 @@
 // The terminal information of a parameter download reply: receipt header line 2,
 // the terminal name (Iran System bytes, stored as 40 bytes), the PSP name
-// (converted to UTF-8), the call-centre line and the card-reader code.
+// (converted to UTF-8), the call-centre line and the card-reader code, stored in
+// one store write so that a power cut never leaves half of a download.
 #include <string.h>
 
 #include "HexCase.h"
@@ -8,6 +9,7 @@
 #include "OnlineProc.h"
 #include "Tlv.h"
 #include "config.h"
+#include "config_batch.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ int HexNameBytes(const char* hex, int n, char* out, int size) {
 
 void SaveTerminalInfoFromResponse(const char* text, int length) {
   char value[250];
+  CfgBatchBegin();
   int n = FindTlvFieldCut(text, length, TAG_RECEIPT_LINE2, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.LN2", value, n);
 
@@ -51,4 +54,5 @@ void SaveTerminalInfoFromResponse(const char* text, int length) {
   PutCfgData("RECEIPT.HEADER.CALLCENTER", value, n);
   n = FindTlvFieldCut(text, length, TAG_CARD_READER_CODE, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.CODECARDKHAN", value, n);
+  CfgBatchCommit();
 }
