@@ -1,5 +1,5 @@
-// Which release this program is: the functions that differ between the current
-// and the earlier release are linked from separate source files, one set per program.
+// Which release this program is: "QELPOS" or "QELPOS-legacy".
 #pragma once
 
+// Release twin: see Source/Legacy
 const char* ReleaseName(void);

@@ -50,8 +50,8 @@ void SaveVoucherFromResponse(const char* text, int length);
 // confirmation of the key injection (StoreTmsConfirmation) reach the store in one
 // atomic write.
 int SaveWorkingKeysFromResponse(const char* text, int length);
-// Twins of the two releases (each release has its own file). Each writes the
-// settings of its reply in one atomic store write (config_batch.h).
+// Each writes the settings of its reply in one atomic store write (config_batch.h).
+// Release twin: see Source/Legacy
 void SaveTerminalInfoFromResponse(const char* text, int length);
 void SaveShebaListFromResponse(const char* text, int length);
 
@@ -75,5 +75,6 @@ int MakeHostDateTime(const char* hhmmss, const char* mmdd, const char* today, ch
 int checkTMSZORVA(void);
 
 // The message of a queued reversal or advice that could not be delivered before
-// the request (results 9 and 20); each release shows its own.
+// the request (results 9 and 20).
+// Release twin: see Source/Legacy
 void ShowQueueNotDeliveredMessage(void);

@@ -57,7 +57,8 @@ int MakeReqPacket(TranObj* rec, PacketBuffers* pk);
 
 // The MAC key of a request of the given type into key (17 bytes, cleared first,
 // 16 key bytes): the provisioned MasterKey for key injection, else
-// TERMINAL.SEC_M. Each release has its own choice.
+// TERMINAL.SEC_M.
+// Release twin: see Source/Legacy
 void GetRequestMacKey(int transType, unsigned char* key);
 
 // Shows the sending picture (unless the pending-transaction worker runs or the
@@ -69,7 +70,8 @@ unsigned char SendPacket(const TranObj* rec, const unsigned char* buffer, int le
 // its diagnostic line (type and count; never the message bytes in the clear).
 int RecvPacket(unsigned char* buffer, int size);
 int RecvPacket(const TranObj* rec, unsigned char* buffer, int size);
-// The diagnostic RecvPacket writes after Comms_Recv; each release has its own.
+// The diagnostic RecvPacket writes after Comms_Recv.
+// Release twin: see Source/Legacy
 void RecvPacketDump(const TranObj* rec, const unsigned char* buffer, int count);
 
 // Whether a reply (TPDU stripped: message type, bitmap, fields, optional MAC)

@@ -41,7 +41,8 @@
 #define TERM_INFO_TLV_TEMPLATE_LEN 70
 
 // The terminal-information TLV text every request's field 48 begins with
-// (70 characters and a terminator); each release defines its own.
+// (70 characters and a terminator).
+// Release twin: see Source/Legacy
 extern const char TermInfoTlvTemplate[TERM_INFO_TLV_TEMPLATE_LEN + 1];
 
 // Scratch bitmap each builder clears, fills and copies into field 1.
