@@ -120,6 +120,8 @@ bool Canvas::DrawVisual(const std::string& font, int size, int x, int y, int w, 
     f->GetStringWidth(f, visual.c_str(), -1, &width);
     if (width <= w) break;
   }
+  // A size below the smallest tried draws nothing.
+  if (f == nullptr) return false;
   int fh = 0;
   f->GetHeight(f, &fh);
   int tx = align == Align::Left ? x : align == Align::Right ? x + w - width : x + (w - width) / 2;

@@ -93,9 +93,13 @@ void FillTransaction(const char* pan) {
   std::memcpy(g_TranObj.IsoFields.ucField48 + 2, "XYZ", 3);
 }
 
+// The card as the two receipt layouts print it: six stars or four.
 std::string Receipt(const char* pan, const char* stars) {
   char out[64];
-  std::snprintf(out, sizeof out, (std::string("%.6s") + stars + "%.4s").c_str(), pan, pan + 12);
+  if (std::strcmp(stars, "******") == 0)
+    std::snprintf(out, sizeof out, "%.6s******%.4s", pan, pan + 12);
+  else
+    std::snprintf(out, sizeof out, "%.6s****%.4s", pan, pan + 12);
   return out;
 }
 

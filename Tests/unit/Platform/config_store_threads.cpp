@@ -19,17 +19,17 @@ namespace {
 TEST(ConfigStoreThreads, config_path_keys_of_two_threads_never_mix) {
   std::atomic<int> wrong{0};
   // Each thread checks the key it built after giving the other time to build its own.
-  auto build = [&](const char* pattern, const char* prefix) {
+  auto build = [&](bool acquirer, const char* prefix) {
     for (int i = 0; i < 20000; ++i) {
-      const char* key = ConfigPath(pattern, i);
+      const char* key = acquirer ? ConfigPath("ACQS._%d.HOST.TID", i) : ConfigPath("SHEBA._%d.ID", i);
       std::this_thread::yield();
       const std::string expected =
           prefix + std::to_string(i) + (prefix[0] == 'A' ? ".HOST.TID" : ".ID");
       if (expected != key) ++wrong;
     }
   };
-  std::thread a(build, "ACQS._%d.HOST.TID", "ACQS._");
-  std::thread b(build, "SHEBA._%d.ID", "SHEBA._");
+  std::thread a(build, true, "ACQS._");
+  std::thread b(build, false, "SHEBA._");
   a.join();
   b.join();
   EXPECT_EQ(wrong.load(), 0);
