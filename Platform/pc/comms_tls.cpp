@@ -229,13 +229,17 @@ class ClientCache {
       it->second = session;
       return;
     }
+    // More hosts than a terminal has: start afresh rather than track ages.
     if (sessions_.size() >= kMaxSessions) drop_sessions_locked([](const SessionKey&) { return true; });
     sessions_.emplace(key, session);
   }
 
   void drop(const SessionKey& key) {
     std::lock_guard<std::mutex> lock(mu_);
-    drop_sessions_locked([&](const SessionKey& k) { return !(k < key) && !(key < k); });
+    auto it = sessions_.find(key);
+    if (it == sessions_.end()) return;
+    SSL_SESSION_free(it->second);
+    sessions_.erase(it);
   }
 
   void clear() {
