@@ -1,8 +1,11 @@
 // ISO 8583 codec figures: IsoPack and IsoUnpack of a purchase request (164
-// bytes) and of a reply near the 1024-byte receive buffer, in microseconds
-// per message.
+// bytes) and of a reply near the 1024-byte receive buffer, each beside a
+// memcpy of the same message in the same run (alternating runs, median and
+// min): the least any codec must do is move the message's bytes once.
+// Instruction counts (steadier than times on a loaded machine) come from
+//   valgrind --tool=callgrind iso_codec_bench 1
 //
-// Usage: iso_codec_bench [iterations (200000)]
+// Usage: iso_codec_bench [rounds (15)]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,35 +55,56 @@ void FillLargeReply(IsoFieldBuffers* f) {
   IsoSetVarField(g_IsoFieldDefinition, f, 48, big, 900);
 }
 
-void Measure(const char* name, const IsoFieldBuffers* src, int iterations) {
-  unsigned char msg[2048];
+// Seconds per call of f over a batch of n calls.
+template <typename F>
+double PerCall(int n, F&& f) {
+  return SecondsOf([&] {
+           for (int i = 0; i < n; ++i) f();
+         }) /
+         n;
+}
+
+void Measure(const char* name, const IsoFieldBuffers* src, int rounds) {
+  static unsigned char msg[2048], copy[2048];
   int len = 0;
   if (IsoPack(g_IsoFieldDefinition, src, msg, sizeof msg, &len) != 1) {
     printf("%s: not built\n", name);
     return;
   }
-  volatile int sink = 0;
-  double pack = MicrosPerCall(iterations, [&] {
-    int n = 0;
-    IsoPack(g_IsoFieldDefinition, src, msg, sizeof msg, &n);
-    sink = sink + n;
-  });
   static IsoFieldBuffers out;
-  double unpack = MicrosPerCall(iterations, [&] {
-    sink = sink + IsoUnpack(g_IsoFieldDefinition, msg, len, &out);
-  });
-  printf("%-28s %4d bytes: IsoPack %.3f us, IsoUnpack %.3f us per message\n", name, len, pack, unpack);
+  volatile int sink = 0;
+  auto pack = [&] {
+    int n = 0;
+    IsoPack(g_IsoFieldDefinition, src, copy, sizeof copy, &n);
+    sink = sink + n;
+  };
+  auto unpack = [&] { sink = sink + IsoUnpack(g_IsoFieldDefinition, msg, len, &out); };
+  auto move = [&] {
+    memcpy(copy, msg, size_t(len));
+    asm volatile("" ::: "memory");  // the copy is made every time
+  };
+  // Batches of a few milliseconds each.
+  const int codecBatch = 2000, copyBatch = 200000;
+  RatioFigure p = AlternatingRatio(
+      rounds, [&] { return PerCall(codecBatch, pack); }, [&] { return PerCall(copyBatch, move); });
+  RatioFigure u = AlternatingRatio(
+      rounds, [&] { return PerCall(codecBatch, unpack); }, [&] { return PerCall(copyBatch, move); });
+  char label[96];
+  snprintf(label, sizeof label, "IsoPack %s (%d bytes)", name, len);
+  PrintRatio(label, "memcpy of the message", p, 1e9, "ns");
+  snprintf(label, sizeof label, "IsoUnpack %s (%d bytes)", name, len);
+  PrintRatio(label, "memcpy of the message", u, 1e9, "ns");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int iterations = argc > 1 ? atoi(argv[1]) : 200000;
-  if (iterations < 1) iterations = 1;
+  int rounds = argc > 1 ? atoi(argv[1]) : 15;
+  if (rounds < 1) rounds = 1;
   static IsoFieldBuffers purchase, reply;
   FillPurchase(&purchase);
   FillLargeReply(&reply);
-  Measure("purchase request (0200)", &purchase, iterations);
-  Measure("reply with 900-byte field 48", &reply, iterations);
+  Measure("purchase request (0200)", &purchase, rounds);
+  Measure("reply with 900-byte field 48", &reply, rounds);
   return 0;
 }

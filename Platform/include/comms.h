@@ -14,6 +14,9 @@
  * the connect. The certificate must also name the host: an IP address text in
  * szHostIp is matched against the certificate's IP addresses, any other text
  * against its DNS names (and is sent as the TLS server name). TLS 1.2 or later.
+ * The TLS session of a verified connection is offered again on the next connect
+ * to the same host, port and key (resumption, no new certificate exchange) until
+ * the CA file changes, a handshake there fails, or Comms_Deinitialize.
  *
  * Framing. On the media IP, GPRS and Wi-Fi the application puts a 2-byte
  * big-endian length in front of each request itself, and Comms_Recv returns the
@@ -135,7 +138,8 @@ enum {
  * empty). Closes a link left open. Returns 0. */
 int Comms_Initialize(const char* apn);
 
-/* Closes any open link and forgets the access point name. Returns 0. */
+/* Closes any open link and forgets the access point name and the kept TLS
+ * sessions. Returns 0. */
 int Comms_Deinitialize(void);
 
 /* Records the dial-up modem parameters. 0, or COMMS_ERR_PARAM for NULL. */

@@ -116,6 +116,7 @@ extern "C" int Comms_Initialize(const char* apn) {
 extern "C" int Comms_Deinitialize(void) {
   std::lock_guard<std::mutex> lock(state().mu);
   close_link(state().link);
+  forget_tls_state();
   state().apn.clear();
   return 0;
 }
@@ -170,7 +171,7 @@ extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnPar
   std::unique_ptr<Stream> stream;
   if (params->bSsl != 0) {
     TlsError tls = TlsError::none;
-    stream = make_tls_stream(std::move(fd), ca_file, host, deadline, tls);
+    stream = make_tls_stream(std::move(fd), ca_file, host, port, deadline, tls);
     if (!stream) {
       switch (tls) {
         case TlsError::setup:

@@ -20,4 +20,8 @@ bool modem_parameters(CommModemParams& out);
 // starts with '.' (so a name can never reach outside home/keys).
 std::string ca_file_for(const std::string& key_name);
 
+// How many TLS client contexts have been built since the program started (one
+// per CA file content; connects in between reuse it).
+unsigned tls_contexts_built();
+
 }  // namespace pc::comms

@@ -78,10 +78,20 @@ std::unique_ptr<Stream> make_plain_stream(Fd fd);
 
 enum class TlsError { none, setup, handshake, timeout };
 
-// TLS client over a connected socket: the server certificate must chain to a CA
-// of ca_file (PEM) and name `host` (IP address text against its IP addresses, any
-// other text against its DNS names). Handshake done by the deadline.
-std::unique_ptr<Stream> make_tls_stream(Fd fd, const std::string& ca_file, const std::string& host,
+// TLS client over a connected socket to host:port: the server certificate must
+// chain to a CA of ca_file (PEM) and name `host` (IP address text against its IP
+// addresses, any other text against its DNS names). Handshake done by the deadline.
+//
+// The client context (CA certificates, verification, key-exchange groups) is
+// built once per CA file and kept while the file holds the same bytes. A session
+// whose certificate was verified on a full handshake is kept per (host, port, CA
+// file) and offered on the next connect there; it is dropped when the CA file
+// changes, after any failed handshake, when its certificate or lifetime has
+// expired, and by forget_tls_state().
+std::unique_ptr<Stream> make_tls_stream(Fd fd, const std::string& ca_file, const std::string& host, uint16_t port,
                                         Clock::time_point deadline, TlsError& error);
+
+// Drops every kept TLS context and session: the next connect starts afresh.
+void forget_tls_state();
 
 }  // namespace pc::comms

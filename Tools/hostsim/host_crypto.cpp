@@ -8,15 +8,18 @@
 
 namespace hostsim {
 
-std::string TripleDesEcb(const std::string& key, const std::string& data, bool encrypt) {
+namespace {
+
+// Two-key triple DES of whole blocks in one cipher call, no padding, IV zero.
+std::string TripleDes(const EVP_CIPHER* cipher, const std::string& key, const std::string& data, bool encrypt) {
   if (key.size() != 16 || data.size() % 8) return {};
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       EVP_CIPHER_CTX_free);
   std::string out(data.size() + 8, '\0');
   int n = 0, tail = 0;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_des_ede_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
-    return {};
+  const unsigned char iv[8] = {0};
+  if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, iv, encrypt ? 1 : 0) != 1) return {};
   EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(data.data()),
@@ -27,26 +30,27 @@ std::string TripleDesEcb(const std::string& key, const std::string& data, bool e
   return out;
 }
 
-namespace {
 // Single DES as two-key EDE with both halves equal (OpenSSL 3 keeps plain DES
 // in its legacy provider only).
 std::string SingleDes(const std::string& k8, const std::string& block, bool encrypt) {
-  return TripleDesEcb(k8 + k8, block, encrypt);
+  return TripleDes(EVP_des_ede_ecb(), k8 + k8, block, encrypt);
 }
+
 }  // namespace
+
+std::string TripleDesEcb(const std::string& key, const std::string& data, bool encrypt) {
+  return TripleDes(EVP_des_ede_ecb(), key, data, encrypt);
+}
 
 std::string RetailMac(const std::string& key, const std::string& data) {
   if (key.size() != 16) return {};
   std::string padded = data;
   if (padded.empty() || padded.size() % 8) padded.append(8 - padded.size() % 8, '\0');
   const std::string k1 = key.substr(0, 8), k2 = key.substr(8, 8);
-  std::string chain(8, '\0');
-  for (size_t i = 0; i < padded.size(); i += 8) {
-    std::string block = padded.substr(i, 8);
-    for (int j = 0; j < 8; ++j) block[j] = char(block[j] ^ chain[j]);
-    chain = SingleDes(k1, block, true);
-  }
-  return SingleDes(k1, SingleDes(k2, chain, false), true);
+  // DES-CBC under K1 over every block, in one cipher call: its last block is the chain.
+  std::string cbc = TripleDes(EVP_des_ede_cbc(), k1 + k1, padded, true);
+  if (cbc.size() != padded.size()) return {};
+  return SingleDes(k1, SingleDes(k2, cbc.substr(cbc.size() - 8), false), true);
 }
 
 std::optional<std::string> DecodePinBlock(const std::string& block, const std::string& pin_key,

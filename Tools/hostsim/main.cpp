@@ -4,6 +4,7 @@
 // script commands on an optional Unix control socket.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -325,6 +326,9 @@ int main(int argc, char** argv) {
       if (errno == EINTR) continue;
       return 1;
     }
+    // Replies go out at once, not held back until the terminal acknowledges
+    // what went before them (the handshake's last messages, say).
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::thread(Serve, fd, ctx.get(), &host, opt.log).detach();
   }
 }

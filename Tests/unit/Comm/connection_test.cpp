@@ -1,7 +1,7 @@
 // Connection management: the connection record as the configuration fills it,
 // plain and TLS connections to a loopback host (the server certificate verified
-// against the CA of "tmskey", a foreign CA refused), and which closes keep a GPRS
-// link up.
+// against the CA of "tmskey", a foreign CA refused, also once a session with the
+// host was being resumed), and which closes keep a GPRS link up.
 #include <gtest/gtest.h>
 
 #include <openssl/err.h>
@@ -39,8 +39,9 @@ namespace {
 
 void Put(const char* key, const char* value) { ASSERT_EQ(PutCfgData(key, value, int(strlen(value))), 0); }
 
-// A TLS host on loopback with the test host certificate; accepts connections
-// and completes handshakes until it is destroyed.
+// A TLS host on loopback with the test host certificate; accepts connections,
+// completes handshakes and answers one request on each ("ok"), until it is
+// destroyed. One server context throughout: it can resume its sessions.
 class TlsHost {
  public:
   TlsHost() {
@@ -54,7 +55,19 @@ class TlsHost {
         if (fd < 0) continue;
         SSL* ssl = SSL_new(ctx_);
         SSL_set_fd(ssl, fd);
-        if (SSL_accept(ssl) == 1) handshakes_++;
+        if (SSL_accept(ssl) == 1) {
+          handshakes_++;
+          if (SSL_session_reused(ssl) == 1) resumed_++;
+          unsigned char len[2];
+          if (SSL_read(ssl, len, 2) == 2) {
+            std::string body(size_t(len[0]) << 8 | len[1], '\0');
+            size_t got = 0;
+            for (int r = 1; got < body.size() && r > 0; got += size_t(r > 0 ? r : 0))
+              r = SSL_read(ssl, &body[got], int(body.size() - got));
+            SSL_write(ssl, "\x00\x02ok", 4);
+          }
+          SSL_shutdown(ssl);
+        }
         SSL_free(ssl);
         close(fd);
       }
@@ -67,12 +80,14 @@ class TlsHost {
   }
   uint16_t port() const { return listener_.port(); }
   int handshakes() const { return handshakes_; }
+  int resumed() const { return resumed_; }
 
  private:
   LoopbackListener listener_;
   SSL_CTX* ctx_ = nullptr;
   std::atomic<bool> stop_{false};
   std::atomic<int> handshakes_{0};
+  std::atomic<int> resumed_{0};
   std::thread thread_;
 };
 
@@ -172,20 +187,38 @@ TEST_F(Connection, tls_link_verifies_the_host_against_the_tmskey_ca) {
   EXPECT_GE(Comms_GetSocketHandle(), 0);
   EXPECT_EQ(CloseConnection(0), 0);
   EXPECT_EQ(int(g_CommTxnParams.ucMedia), int(COMMS_MEDIA_NONE));
-
-  // A terminal trusting another CA refuses the host: no link, and the terminal
-  // management exchange reports a link failure.
+  const std::string trusted = ReadFileBytes(screen_.home().path("keys/tmskey.pem"));
   std::string foreign = ReadFileBytes(SourceDir() + "/Tests/unit/Comm/tls/foreign_ca.pem");
   ASSERT_FALSE(foreign.empty());
-  WriteFileBytes(screen_.home().path("keys/tmskey.pem"), foreign);
-  EXPECT_NE(ConnectToHost(0), 0);
-  EXPECT_LT(Comms_GetSocketHandle(), 0);
   memset(&g_TranObj, 0, sizeof g_TranObj);
   g_TranObj.TransType = 36;
   g_TranObj.AcqNo = 1;
   ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT);
-  EXPECT_EQ(SendRecvPacketPlain(0), COMM_LINK_FAILED);
-  EXPECT_EQ(host.handshakes(), 1);
+
+  // Both times: a terminal trusting another CA refuses the host (no link, and
+  // the terminal management exchange reports a link failure), on the first
+  // connect and once the link was being resumed from a kept session.
+  for (bool kept_session : {false, true}) {
+    SCOPED_TRACE(kept_session ? "after a resumed link" : "first connect");
+    WriteFileBytes(screen_.home().path("keys/tmskey.pem"), trusted);
+    if (kept_session) {
+      for (int i = 0; i < 2; ++i) {  // an exchange, so the terminal has the host's session
+        ASSERT_EQ(ConnectToHost(0), 0);
+        ASSERT_EQ(Comms_Send("\x00\x01q", 3), COMMS_SENT);
+        char reply[8];
+        EXPECT_EQ(Comms_Recv(reply, sizeof reply), 4);
+        EXPECT_EQ(CloseConnection(0), 0);
+      }
+      EXPECT_EQ(host.resumed(), 1);
+    }
+    WriteFileBytes(screen_.home().path("keys/tmskey.pem"), foreign);
+    const int handshakes = host.handshakes();
+    EXPECT_NE(ConnectToHost(0), 0);
+    EXPECT_LT(Comms_GetSocketHandle(), 0);
+    EXPECT_EQ(SendRecvPacketPlain(0), COMM_LINK_FAILED);
+    EXPECT_EQ(host.handshakes(), handshakes);
+  }
+  EXPECT_EQ(host.resumed(), 1);
 }
 
 TEST_F(Connection, plain_tcp_when_ssl_is_not_y) {

@@ -1,7 +1,8 @@
 // Host link against a scripted host on a thread: packets out and whole replies
 // back on every medium, replies in pieces, replies too big, hosts that close or
 // stall part-way or reset the link, and TLS with certificates made here (CA and
-// server certificates by OpenSSL) checked for chain and host name.
+// server certificates by OpenSSL) checked for chain and host name, with the
+// session resumed on the next connect but never in place of a verification.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -18,11 +19,13 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "comms.h"
+#include "comms_internal.h"
 #include "loopback.h"
 #include "pc_internal.h"
 #include "temp_home.h"
@@ -71,6 +74,14 @@ std::string Pattern(size_t n, int seed) {
   return s;
 }
 
+// TCP_NODELAY: a small packet leaves at once instead of waiting for the
+// acknowledgement of what went before it.
+bool SendsAtOnce(int fd) {
+  int on = 0;
+  socklen_t len = sizeof on;
+  return getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len) == 0 && on != 0;
+}
+
 class CommsThreadsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }  // the hosts' own writes
@@ -98,6 +109,7 @@ TEST_F(CommsThreadsTest, request_and_reply_round_trip_on_every_medium) {
     });
     CommTxnParams rec = Record(c.medium, host.port());
     ASSERT_EQ(Comms_Connect(1, &rec), COMMS_OK) << int{c.medium};
+    EXPECT_TRUE(SendsAtOnce(Comms_GetSocketHandle())) << int{c.medium};
     const std::string packet = c.app_frames ? Prefixed(request) : request;
     EXPECT_EQ(Comms_Send(packet.data(), static_cast<int>(packet.size())), COMMS_SENT) << int{c.medium};
     std::vector<char> buf(1024);
@@ -268,36 +280,49 @@ void WritePem(const std::string& path, X509* cert) {
   std::fclose(f);
 }
 
+// Reads one length-prefixed request and answers it with `reply`; the request's
+// body (as much of it as came).
+std::string AnswerOneRequest(SSL* ssl, const std::string& reply) {
+  unsigned char len[2];
+  if (SSL_read(ssl, len, 2) != 2) return std::string();
+  std::string body((size_t{len[0]} << 8) | len[1], '\0');
+  size_t got = 0;
+  while (got < body.size()) {
+    int r = SSL_read(ssl, body.data() + got, static_cast<int>(body.size() - got));
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  const std::string out = Prefixed(reply);
+  SSL_write(ssl, out.data(), static_cast<int>(out.size()));
+  return body.substr(0, got);
+}
+
+using ServerContext = std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)>;
+
+// A server context presenting `server`, at most TLS version max_version (0: the newest).
+ServerContext MakeServerContext(const KeyCert& server, int max_version = 0) {
+  ServerContext ctx(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+  SSL_CTX_use_certificate(ctx.get(), server.cert.get());
+  SSL_CTX_use_PrivateKey(ctx.get(), server.key.get());
+  if (max_version != 0) SSL_CTX_set_max_proto_version(ctx.get(), max_version);
+  return ctx;
+}
+
 // A TLS host: answers one length-prefixed request with `reply` when the
 // handshake succeeds; `handshake_ok` tells whether it did.
 class TlsHost {
  public:
   TlsHost(const KeyCert& server, std::string reply)
       : host_([this, &server, reply](int fd) {
-          SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-          SSL_CTX_use_certificate(ctx, server.cert.get());
-          SSL_CTX_use_PrivateKey(ctx, server.key.get());
-          SSL* ssl = SSL_new(ctx);
+          ServerContext ctx = MakeServerContext(server);
+          SSL* ssl = SSL_new(ctx.get());
           SSL_set_fd(ssl, fd);
           if (SSL_accept(ssl) == 1) {
             handshake_ok_ = true;
-            unsigned char len[2];
-            if (SSL_read(ssl, len, 2) == 2) {
-              std::string body((size_t{len[0]} << 8) | len[1], '\0');
-              size_t got = 0;
-              while (got < body.size()) {
-                int r = SSL_read(ssl, body.data() + got, static_cast<int>(body.size() - got));
-                if (r <= 0) break;
-                got += static_cast<size_t>(r);
-              }
-              received_ = body.substr(0, got);
-              const std::string out = Prefixed(reply);
-              SSL_write(ssl, out.data(), static_cast<int>(out.size()));
-            }
+            received_ = AnswerOneRequest(ssl, reply);
             SSL_shutdown(ssl);
           }
           SSL_free(ssl);
-          SSL_CTX_free(ctx);
         }) {}
   uint16_t port() const { return host_.port(); }
   void Join() { host_.Join(); }
@@ -310,6 +335,56 @@ class TlsHost {
   ScriptedHost host_;  // last: its thread starts once the members above exist
 };
 
+// A TLS host on one port serving one connection after another, the i-th under
+// contexts[i]: the same context twice can resume the sessions it issued, another
+// context cannot. Each connection whose handshake succeeds answers one request.
+class SerialTlsHost {
+ public:
+  struct Seen {
+    bool handshake_ok = false;
+    bool resumed = false;
+    int group = NID_undef;  // the key exchange's group
+  };
+
+  explicit SerialTlsHost(std::vector<SSL_CTX*> contexts)
+      : thread_([this, contexts] {
+          for (SSL_CTX* ctx : contexts) {
+            int fd = listener_.Accept();
+            if (fd < 0) return;
+            Seen seen;
+            SSL* ssl = SSL_new(ctx);
+            SSL_set_fd(ssl, fd);
+            if (SSL_accept(ssl) == 1) {
+              seen.handshake_ok = true;
+              seen.resumed = SSL_session_reused(ssl) == 1;
+              seen.group = SSL_get_negotiated_group(ssl);
+              AnswerOneRequest(ssl, "ok");
+              SSL_shutdown(ssl);
+            }
+            SSL_free(ssl);
+            close(fd);
+            std::lock_guard<std::mutex> lock(mu_);
+            seen_.push_back(seen);
+          }
+        }) {}
+  ~SerialTlsHost() { Join(); }
+  uint16_t port() const { return listener_.port(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // What the i-th connection looked like from the host (all false until it ended).
+  Seen seen(size_t i) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return i < seen_.size() ? seen_[i] : Seen();
+  }
+
+ private:
+  LoopbackListener listener_;
+  std::mutex mu_;
+  std::vector<Seen> seen_;
+  std::thread thread_;  // last: it starts once the members above exist
+};
+
 class CommsTlsTest : public CommsThreadsTest {
  protected:
   static void SetUpTestSuite() {
@@ -319,6 +394,25 @@ class CommsTlsTest : public CommsThreadsTest {
     MakeCert(good_, "host", &ca_, "IP:127.0.0.1,DNS:localhost");
     MakeCert(elsewhere_, "elsewhere", &ca_, "DNS:elsewhere.example");
   }
+  // Connects to 127.0.0.1:port over TLS with key "tmskey" and, when that
+  // succeeds, makes one exchange (the client takes the host's session tickets
+  // from in front of the reply) and disconnects. Comms_Connect's result.
+  static int ConnectAndExchange(uint16_t port) {
+    CommTxnParams rec = Record(COMMS_MEDIA_IP, port);
+    rec.bSsl = 1;
+    std::strcpy(rec.szKeyName, "tmskey");
+    int result = Comms_Connect(1, &rec);
+    if (result != COMMS_OK) return result;
+    EXPECT_TRUE(SendsAtOnce(Comms_GetSocketHandle()));
+    const std::string packet = Prefixed("request");
+    EXPECT_EQ(Comms_Send(packet.data(), static_cast<int>(packet.size())), COMMS_SENT);
+    char buf[64];
+    EXPECT_EQ(Comms_Recv(buf, sizeof buf), 4);
+    Comms_Disconnect();
+    return result;
+  }
+  void Trust(const KeyCert& ca) { WritePem(home_.path("keys/tmskey.pem"), ca.cert.get()); }
+
   static KeyCert ca_, other_ca_, good_, elsewhere_;
 };
 KeyCert CommsTlsTest::ca_, CommsTlsTest::other_ca_, CommsTlsTest::good_, CommsTlsTest::elsewhere_;
@@ -386,6 +480,69 @@ TEST_F(CommsTlsTest, tls_handshake_with_a_silent_host_ends_at_the_connect_time_o
   EXPECT_EQ(Comms_Connect(1, &rec), COMMS_ERR_TIMEOUT);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 900ms);
   EXPECT_EQ(Comms_GetSocketHandle(), -1);
+}
+
+TEST_F(CommsTlsTest, next_connect_to_the_host_resumes_its_session_over_x25519_on_one_context) {
+  const unsigned built = pc::comms::tls_contexts_built();
+  Trust(ca_);
+  for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+    ServerContext server = MakeServerContext(good_, version);
+    SerialTlsHost host({server.get(), server.get(), server.get()});
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ConnectAndExchange(host.port()), COMMS_OK) << version << " #" << i;
+    host.Join();
+    EXPECT_FALSE(host.seen(0).resumed) << version;
+    EXPECT_EQ(host.seen(0).group, NID_X25519) << version << ": " << OBJ_nid2sn(host.seen(0).group);
+    for (size_t i : {1, 2}) {
+      EXPECT_TRUE(host.seen(i).handshake_ok) << version << " #" << i;
+      EXPECT_TRUE(host.seen(i).resumed) << version << " #" << i;
+    }
+  }
+  // Six connects, one CA file: one context.
+  EXPECT_EQ(pc::comms::tls_contexts_built(), built + 1);
+}
+
+TEST_F(CommsTlsTest, kept_session_never_stands_in_for_a_certificate_check) {
+  // One port, one host context (which can resume what it issued) but for
+  // step 5: a server holding a certificate for another name, which cannot.
+  for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+    Comms_Deinitialize();
+    const unsigned built = pc::comms::tls_contexts_built();
+    ServerContext server = MakeServerContext(good_, version), impostor = MakeServerContext(elsewhere_, version);
+    SerialTlsHost host({server.get(), server.get(), server.get(), server.get(), impostor.get(), server.get(),
+                        server.get()});
+    struct Step {
+      const char* what;
+      const KeyCert* trusted;
+      bool deinitialize_first;
+      int expected;
+      bool resumed;
+      unsigned contexts;  // built since the start
+    };
+    const Step steps[] = {
+        {"first connect", &ca_, false, COMMS_OK, false, 1},
+        {"second connect", &ca_, false, COMMS_OK, true, 1},
+        {"CA file now another CA", &other_ca_, false, COMMS_ERR_TLS, false, 2},
+        {"CA file back: the session went with the change", &ca_, false, COMMS_OK, false, 3},
+        {"a server that cannot resume, certificate for another name", &ca_, false, COMMS_ERR_TLS, false, 3},
+        {"after that failure: a full handshake again", &ca_, false, COMMS_OK, false, 3},
+        {"after Comms_Deinitialize: a new context, a full handshake", &ca_, true, COMMS_OK, false, 4},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& s = steps[i];
+      Trust(*s.trusted);
+      if (s.deinitialize_first) Comms_Deinitialize();
+      EXPECT_EQ(ConnectAndExchange(host.port()), s.expected) << version << ": " << s.what;
+      EXPECT_EQ(pc::comms::tls_contexts_built(), built + s.contexts) << version << ": " << s.what;
+      if (s.expected != COMMS_OK) {
+        EXPECT_EQ(Comms_GetSocketHandle(), -1) << version << ": " << s.what;
+      }
+    }
+    host.Join();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      EXPECT_EQ(host.seen(i).handshake_ok, steps[i].expected == COMMS_OK) << version << ": " << steps[i].what;
+      EXPECT_EQ(host.seen(i).resumed, steps[i].resumed) << version << ": " << steps[i].what;
+    }
+  }
 }
 
 }  // namespace
