@@ -26,14 +26,13 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <utility>
 
 #include "comms_internal.h"
+#include "pc_internal.h"
 #include "comms_stream.h"
 
 namespace pc::comms {
@@ -113,13 +112,7 @@ std::string openssl_error_text() {
 
 // The CA file's bytes; false when it cannot be read or is too large.
 bool read_ca_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxCaFileBytes) return false;
-  in.seekg(0);
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return pc::read_whole_file(path, out, kMaxCaFileBytes) == 0;
 }
 
 // Every certificate and CRL of the PEM text into store, as OpenSSL loads a CA

@@ -105,41 +105,6 @@ std::string dir_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Reads a whole file. 0 on success, else the errno of the failure.
-int read_file(const std::string& path, std::string& data, off_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return e ? e : EINVAL;
-  }
-  if (st.st_size > limit) {
-    ::close(fd);
-    return EFBIG;
-  }
-  std::string out;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return e;
-    }
-    if (n == 0) break;
-    out.append(chunk, static_cast<std::size_t>(n));
-    if (static_cast<off_t>(out.size()) > limit) {
-      ::close(fd);
-      return EFBIG;
-    }
-  }
-  ::close(fd);
-  data.swap(out);
-  return 0;
-}
 
 // Replaces `path` by `data` atomically: a crash leaves the old or the new file.
 // 0 on success, else the errno of the failure (the old file is then untouched).
@@ -280,7 +245,7 @@ int ConfigStore::load(const std::string& file) {
   ::unlink((path_ + ".tmp").c_str());
 
   std::string data;
-  const int err = read_file(path_, data, INT_MAX);
+  const int err = pc::read_whole_file(path_, data, INT_MAX);
   if (err == ENOENT) return 0;
   if (err != 0) {
     std::fprintf(stderr, "config: cannot read %s: %s; starting with an empty store\n",
@@ -510,7 +475,7 @@ int InitializeConfig(const char* storeFile, const char* importFile, CfgImportCal
   if (importFile == nullptr || cb == nullptr) return result;
 
   std::string data;
-  const int err = read_file(importFile, data, kMaxImportFileBytes);
+  const int err = pc::read_whole_file(importFile, data, kMaxImportFileBytes);
   if (err == ENOENT) return result;
   if (err != 0) {
     std::fprintf(stderr, "config import %s: not read: %s\n", importFile,

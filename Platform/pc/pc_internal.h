@@ -9,6 +9,10 @@
 
 namespace pc {
 
+// Reads the whole regular file at path into data, refusing one larger than limit
+// bytes. 0 on success, else the errno of the failure (EFBIG when too large).
+int read_whole_file(const std::string& path, std::string& data, off_t limit);
+
 // The terminal home is the parent of the working directory (the program runs in
 // home/app). home_path("printer") is "<home>/printer", created on first use by
 // the module that writes there.

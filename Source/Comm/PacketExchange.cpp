@@ -233,15 +233,20 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   int length = AddLengthPrefix(rec, pk);
   int reversible = IsReversibleType(rec->TransType);
-  // The reversal copy of a queueing request is on disk before the request
-  // leaves: the host may approve it at once, and a program that ended between
-  // the send and a later append would leave an approval nobody reverses or
-  // confirms. Should it not be written, the request is not sent at all.
-  int queuedBeforeSend = 0;
+  // A queueing request is on disk before it leaves: first the trace number moves
+  // past it, then its reversal copy is written. The host may approve it at once,
+  // and a program that ended between the send and a later write would leave an
+  // approval nobody reverses or confirms, or a queued reversal whose trace number
+  // the next request would use again. Should the copy not be written, the
+  // request is not sent at all.
+  int advancedBeforeSend = 0, queuedBeforeSend = 0;
+  if (bSave == 1 && hostType) {
+    IncreaseTraceNo();
+    advancedBeforeSend = 1;
+  }
   if (bSave == 1 && reversible && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) {
     if (SaveReversalTranDataOf(rec) != 0) {
       printf("SendRecvPacket: type %d not sent: reversal copy not written\n", (int)rec->TransType);
-      if (hostType) IncreaseTraceNo();
       return COMM_SEND_ERROR;
     }
     queuedBeforeSend = 1;
@@ -250,13 +255,14 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   printf("SendRecvPacket: type %d, trace %.6s, send status %u\n", (int)rec->TransType,
          rec->IsoFields.szTraceNo, (unsigned)status);
   if (status == COMMS_SEND_NO_LINK || status == COMMS_SEND_LINK_DOWN) {
-    // Nothing left the terminal: nothing stays queued.
+    // Nothing left the terminal: nothing stays queued and the number is kept.
     if (queuedBeforeSend) DropLastReversal();
+    if (advancedBeforeSend) DecTraceNo();
     return COMM_LINK_FAILED;
   }
   if (status >= 243) {
     // The host may have received it: the financial request is queued for reversal.
-    if (hostType) IncreaseTraceNo();
+    if (hostType && !advancedBeforeSend) IncreaseTraceNo();
     if (reversible && !queuedBeforeSend && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);
     if (m_Count_E_Connect < 5) {
       m_Count_E_Connect++;
@@ -269,10 +275,9 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   if (status != COMMS_SENT) {
     if (queuedBeforeSend) DropLastReversal();
-    if (hostType) IncreaseTraceNo();
+    if (hostType && !advancedBeforeSend) IncreaseTraceNo();
     return COMM_SEND_ERROR;
   }
-  if (bSave == 1 && hostType) IncreaseTraceNo();
 
   int prefixed = IsPrefixedMedium(rec->nCommType);
   int count = RecvPacket(rec, pk->sRecvPacketBuff, PACKET_BUFF_SIZE);

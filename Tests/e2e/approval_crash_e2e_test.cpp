@@ -2,7 +2,7 @@
 // engine runs key injection and a purchase against the host simulator in a child
 // process that ends with _exit right after its k-th durable write (record file or
 // store), for every k of the approved path; a second child restarts as the
-// terminal does and settles its queues. Then the host's ledger and the terminal's
+// terminal does, settles its queues and takes the next purchase. Then the host's ledger and the terminal's
 // files must agree: each approval journalled and confirmed, or reversed and not
 // journalled, never neither and never both.
 #include <gtest/gtest.h>
@@ -59,9 +59,11 @@ int PurchaseEndingAt(int endAt) {
   return result == 0 ? 0 : 4;
 }
 
-int Restart() {
+// The restart settles the queues, then the terminal takes the next purchase.
+int RestartAndPurchase() {
   EngineStartUp();
-  return EngineSettleQueues() ? 0 : 1;
+  if (!EngineSettleQueues()) return 1;
+  return EnginePurchase() == 0 ? 0 : 2;
 }
 
 TEST(ApprovalCrash, every_write_of_the_approved_path_ends_journalled_and_confirmed_or_reversed) {
@@ -96,7 +98,7 @@ TEST(ApprovalCrash, every_write_of_the_approved_path_ends_journalled_and_confirm
     ASSERT_FALSE(host.port().empty());
     PointTerminalAt(home.path("appcfg/QELPOS.txt"), host.port());
     EXPECT_EQ(InChild([k] { return PurchaseEndingAt(k); }), kEndedAtWrite);
-    EXPECT_EQ(InChild(Restart), 0) << "the restart settles both queues";
+    EXPECT_EQ(InChild(RestartAndPurchase), 0) << "the restart settles both queues, the next purchase is approved";
     ExpectHostAndTerminalAgree(host.Requests());
   }
 }

@@ -20,6 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 60;
 
 pid_t StartRunner(const TempHome& home, const char* mode) {
   std::string runner = BuildDir() + "/Tests/purchase_runner";
@@ -70,7 +71,7 @@ TEST(PurchaseKill, killed_at_random_and_restarted_every_approval_ends_confirmed_
   std::uniform_int_distribution<long long> afterHost(0, 8000);
   std::string log = home.path("hostsim.log.jsonl");
   int killed = 0;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < kRuns; ++i) {
     size_t purchasesBefore = CountPurchases(ReadFileBytes(log));
     pid_t pid = StartRunner(home, "purchase");
     if (i % 2 == 0) {
@@ -84,7 +85,7 @@ TEST(PurchaseKill, killed_at_random_and_restarted_every_approval_ends_confirmed_
     kill(pid, SIGKILL);
     killed += Wait(pid) == 128 + SIGKILL;
   }
-  std::printf("%d of 40 runs killed\n", killed);
+  std::printf("%d of %d runs killed\n", killed, kRuns);
   EXPECT_GT(killed, 10) << "the kills came too late to test anything";
 
   int settled = 1;

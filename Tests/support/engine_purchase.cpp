@@ -96,17 +96,37 @@ std::vector<std::string> JournalTraces() {
   return traces;
 }
 
+namespace {
+// The host's log lines of one trace number, for a failure message.
+std::string HostLinesOf(const std::vector<std::string>& requests, const std::string& stan) {
+  std::string out;
+  for (const std::string& r : requests)
+    if (JsonField(r, "stan") == stan) out += r + "\n";
+  return out;
+}
+}  // namespace
+
 void ExpectHostAndTerminalAgree(const std::vector<std::string>& requests) {
   std::vector<HostApproval> approvals = HostApprovals(requests);
   Journal_Init();
   std::vector<std::string> journal = JournalTraces();
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
   EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
+  // A trace number names one request: a restart never sends a second purchase
+  // under the number of one that may have reached the host.
+  std::vector<std::string> purchases;
+  for (const std::string& r : requests)
+    if (JsonField(r, "mti") == "0200") purchases.push_back(JsonField(r, "stan"));
+  std::sort(purchases.begin(), purchases.end());
+  auto again = std::adjacent_find(purchases.begin(), purchases.end());
+  EXPECT_TRUE(again == purchases.end()) << "two purchases under trace " << *again << "\n"
+                                        << HostLinesOf(requests, *again);
   for (const HostApproval& a : approvals) {
     SCOPED_TRACE("approval of trace " + a.stan);
     bool journalled = std::count(journal.begin(), journal.end(), a.stan) > 0;
-    EXPECT_EQ(a.confirmed + a.reversed, 1) << "confirmed " << a.confirmed << ", reversed " << a.reversed;
-    EXPECT_EQ(journalled, a.confirmed == 1);
+    EXPECT_EQ(a.confirmed + a.reversed, 1) << "confirmed " << a.confirmed << ", reversed " << a.reversed << "\n"
+                                           << HostLinesOf(requests, a.stan);
+    EXPECT_EQ(journalled, a.confirmed == 1) << HostLinesOf(requests, a.stan);
   }
   for (const std::string& t : journal) {
     bool confirmed = std::any_of(approvals.begin(), approvals.end(),

@@ -30,7 +30,7 @@ std::vector<HostApproval> HostApprovals(const std::vector<std::string>& requests
 std::vector<std::string> JournalTraces();
 
 // Reads the record files of the current home and checks them against the host's
-// log: both queues empty; each approval the host gave either confirmed by an
+// log: both queues empty; no trace number used by two purchases; each approval the host gave either confirmed by an
 // advice and journalled, or reversed and not journalled; and nothing journalled
 // that the host did not confirm. Failures are reported as test failures.
 void ExpectHostAndTerminalAgree(const std::vector<std::string>& requests);
