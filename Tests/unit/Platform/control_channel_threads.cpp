@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -270,14 +271,20 @@ TEST_F(ControlChannelBadClients, idle_clients_are_closed_so_they_cannot_lock_the
   EXPECT_EQ(ControlCommand(sock_, "ping"), "ERR too many clients");
   close(idle.back());
   idle.pop_back();
-  ControlClient busy(sock_);
+  // The place given up is free once the channel has seen the close.
+  std::unique_ptr<ControlClient> busy;
+  for (int i = 0; i < 100; ++i) {
+    busy = std::make_unique<ControlClient>(sock_);
+    if (busy->command("ping") == "pong") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kIdleMs * 3 / 2)) {
-    ASSERT_EQ(busy.command("ping"), "pong");
+    ASSERT_EQ(busy->command("ping"), "pong");
     std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 5));
   }
   EXPECT_EQ(ControlCommand(sock_, "ping"), "pong");
-  EXPECT_EQ(busy.command("ping"), "pong");
+  EXPECT_EQ(busy->command("ping"), "pong");
   for (int fd : idle) {
     timeval tv{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
