@@ -242,7 +242,7 @@ class Server {
       }
       if (fds[0].revents & POLLIN) break;
       // Clients are served, and those done or idle removed, before new ones are
-      // accepted: fds and clients match, and a place given up is free at once.
+      // accepted: fds and clients match, and a place given up is free for them.
       now = Clock::now();
       for (size_t i = 0; i + 2 < fds.size() && i < clients.size(); ++i) serve(clients[i], fds[i + 2].revents, now);
       for (size_t i = 0; i < clients.size();) {
