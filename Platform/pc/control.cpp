@@ -3,7 +3,10 @@
 // clients may be connected at once. Device modules register the verbs they answer.
 //
 // One listener thread serves every client with poll(): it sleeps until a client
-// connects, sends or can take more of its reply, so an idle channel costs no CPU.
+// connects, sends or can take more of its reply, or until the next client's idle
+// time-out, so an idle channel costs no CPU. A client that stops reading its
+// replies is no longer read from once kMaxPendingOutput bytes wait for it, and any
+// client that makes no progress for the idle time-out is closed.
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -12,7 +15,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +38,12 @@ namespace {
 
 constexpr size_t kMaxLine = 64 * 1024;
 constexpr size_t kMaxClients = 64;
+// Replies waiting for a client that does not read them: past this, the client's
+// further lines wait unread (in its socket), so it cannot make the program grow.
+constexpr size_t kMaxPendingOutput = 1024 * 1024;
+// A client that neither sends nor takes replies for this long is closed, so idle
+// connections cannot hold every place of kMaxClients.
+constexpr long kDefaultIdleMs = 60000;
 
 struct Registry {
   std::mutex mutex;
@@ -73,11 +84,31 @@ void ensure_builtin_verbs() {
   });
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A client's idle time-out: QEL_CONTROL_IDLE_MS when set to a number of
+// milliseconds from 1 to a day (tests shorten it), else kDefaultIdleMs.
+std::chrono::milliseconds idle_timeout() {
+  if (const char* env = std::getenv("QEL_CONTROL_IDLE_MS")) {
+    char* end = nullptr;
+    long long ms = std::strtoll(env, &end, 10);
+    if (end != env && *end == 0 && ms > 0 && ms <= 86400000) return std::chrono::milliseconds(ms);
+  }
+  return std::chrono::milliseconds(kDefaultIdleMs);
+}
+
 struct Client {
   int fd = -1;
   std::string in;
   std::string out;
   bool closing = false;  // close once the replies are sent
+  bool eof = false;      // the client sent its last byte
+  Clock::time_point last_progress;  // last byte read from or written to it
+
+  // Whether the reply queue is full: no further command line is answered (nor read)
+  // until the client has taken some of it.
+  bool full() const { return out.size() >= kMaxPendingOutput; }
+  bool wants_input() const { return !closing && !eof && !full(); }
 };
 
 class Server {
@@ -86,6 +117,7 @@ class Server {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return;
     ensure_builtin_verbs();
+    idle_ = idle_timeout();
     std::string path = home_path("app/control.sock");
     int fd = open_listener(path);
     if (fd < 0) return;
@@ -191,32 +223,48 @@ class Server {
       fds.clear();
       fds.push_back({wake_fd_, POLLIN, 0});
       fds.push_back({listen_fd_, POLLIN, 0});
+      Clock::time_point now = Clock::now();
+      Clock::time_point next_idle = Clock::time_point::max();
       for (const Client& c : clients) {
-        short events = c.closing ? 0 : POLLIN;
+        short events = c.wants_input() ? POLLIN : 0;
         if (!c.out.empty()) events |= POLLOUT;
         fds.push_back({c.fd, events, 0});
+        next_idle = std::min(next_idle, c.last_progress + idle_);
       }
-      if (poll(fds.data(), fds.size(), -1) < 0) {
+      int wait_ms = -1;
+      if (next_idle != Clock::time_point::max())
+        wait_ms = next_idle <= now ? 0
+                                   : int(std::chrono::ceil<std::chrono::milliseconds>(next_idle - now).count());
+      if (poll(fds.data(), fds.size(), wait_ms) < 0) {
         if (errno == EINTR) continue;
         std::perror("platform: control channel poll");
         break;
       }
       if (fds[0].revents & POLLIN) break;
-      if (fds[1].revents & POLLIN) accept_clients(clients);
-      for (size_t i = 0; i + 2 < fds.size() && i < clients.size(); ++i) serve(clients[i], fds[i + 2].revents);
+      // Clients are served, and those done or idle removed, before new ones are
+      // accepted: fds and clients match, and a place given up is free for them.
+      now = Clock::now();
+      for (size_t i = 0; i + 2 < fds.size() && i < clients.size(); ++i) serve(clients[i], fds[i + 2].revents, now);
       for (size_t i = 0; i < clients.size();) {
-        if (clients[i].fd < 0 || (clients[i].closing && clients[i].out.empty())) {
-          if (clients[i].fd >= 0) close(clients[i].fd);
+        Client& c = clients[i];
+        bool idle = c.fd >= 0 && now - c.last_progress >= idle_;
+        if (idle && c.out.empty()) {
+          const char msg[] = "ERR idle for too long\n";
+          (void)!send(c.fd, msg, sizeof msg - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        if (c.fd < 0 || idle || (c.closing && c.out.empty())) {
+          if (c.fd >= 0) close(c.fd);
           clients.erase(clients.begin() + long(i));
         } else {
           ++i;
         }
       }
+      if (fds[1].revents & POLLIN) accept_clients(clients, now);
     }
     for (Client& c : clients) close(c.fd);
   }
 
-  void accept_clients(std::vector<Client>& clients) {
+  void accept_clients(std::vector<Client>& clients, Clock::time_point now) {
     for (;;) {
       int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd < 0) return;
@@ -228,49 +276,65 @@ class Server {
       }
       Client c;
       c.fd = fd;
+      c.last_progress = now;
       clients.push_back(std::move(c));
     }
   }
 
   static void answer(Client& c, const std::string& line) { c.out += control_dispatch(line) + "\n"; }
 
-  static void serve(Client& c, short revents) {
-    if (revents & (POLLIN | POLLHUP | POLLERR)) {
+  // Answers the complete lines received while the reply queue has room; once the
+  // client has sent its last byte and every line before it is answered, answers an
+  // unterminated last line and closes.
+  static void answer_lines(Client& c) {
+    size_t nl;
+    while (!c.closing && !c.full() && (nl = c.in.find('\n')) != std::string::npos) {
+      std::string line = c.in.substr(0, nl);
+      c.in.erase(0, nl + 1);
+      answer(c, line);
+    }
+    if (c.closing || c.in.find('\n') != std::string::npos) return;
+    if (c.in.size() > kMaxLine) {
+      c.out += "ERR line too long\n";
+      c.in.clear();
+      c.closing = true;
+    } else if (c.eof) {
+      if (!c.in.empty() && !c.full()) {
+        answer(c, c.in);
+        c.in.clear();
+      }
+      if (c.in.empty()) c.closing = true;
+    }
+  }
+
+  static void serve(Client& c, short revents, Clock::time_point now) {
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) && c.wants_input()) {
       char buf[4096];
-      for (;;) {
+      while (c.wants_input() && c.in.find('\n') == std::string::npos) {
         ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
           c.in.append(buf, size_t(n));
-          size_t nl;
-          while ((nl = c.in.find('\n')) != std::string::npos) {
-            std::string line = c.in.substr(0, nl);
-            c.in.erase(0, nl + 1);
-            answer(c, line);
-          }
-          if (c.in.size() > kMaxLine) {
-            c.out += "ERR line too long\n";
-            c.in.clear();
-            c.closing = true;
-            break;
-          }
-          continue;
-        }
-        if (n == 0) {  // the client is done sending: answer a last unterminated line
-          if (!c.in.empty()) answer(c, c.in);
-          c.in.clear();
-          c.closing = true;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+          c.last_progress = now;
+        } else if (n == 0) {
+          c.eof = true;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+          break;
+        } else {
           close(c.fd);
           c.fd = -1;
           return;
         }
-        break;
+        answer_lines(c);
       }
     }
+    // Replies go out as the client takes them; room made in the queue lets the
+    // lines still waiting be answered.
     while (!c.out.empty()) {
       ssize_t n = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         c.out.erase(0, size_t(n));
+        c.last_progress = now;
+        answer_lines(c);
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
@@ -285,6 +349,7 @@ class Server {
   std::thread thread_;
   int listen_fd_ = -1;
   int wake_fd_ = -1;
+  std::chrono::milliseconds idle_{kDefaultIdleMs};
   std::string path_;
   pid_t owner_pid_ = 0;
 };

@@ -1,6 +1,6 @@
-// Control-channel commands of the display: "screenshot [FILE]" writes the published
-// frame as a PNG (a relative FILE goes under home/screens/, no FILE takes the next
-// free NNNN.png there) and "frame" answers its draw list as JSON.
+// Control-channel commands of the display: "screenshot [NAME]" writes the published
+// frame as a PNG in home/screens/ (NAME is a plain file name ending in .png; no NAME
+// takes the next free NNNN.png there) and "frame" answers its draw list as JSON.
 #include <dirent.h>
 
 #include <algorithm>
@@ -38,16 +38,12 @@ std::string NextScreenName(const std::string& dir) {
 
 std::string screenshot_command(const std::string& args) {
   std::string file = trim(args);
-  std::string path;
-  if (!file.empty() && file[0] == '/') {
-    path = file;
-  } else {
-    std::string dir = home_path("screens");
-    if (file.empty()) file = NextScreenName(dir);
-    path = dir + "/" + file;
-    std::string::size_type slash = path.rfind('/');
-    if (!ensure_dir(path.substr(0, slash))) return "ERR cannot create " + path.substr(0, slash);
-  }
+  if (!file.empty() && !plain_file_name(file, ".png"))
+    return "ERR usage: screenshot [NAME.png] (letters, digits, '_', '-' and '.', written in screens/)";
+  std::string dir = home_path("screens");
+  if (!ensure_dir(dir)) return "ERR cannot create " + dir;
+  if (file.empty()) file = NextScreenName(dir);
+  std::string path = dir + "/" + file;
   return display_screenshot(path) ? "OK " + path : "ERR cannot write " + path;
 }
 

@@ -126,6 +126,10 @@ TEST_F(ChannelDraw, frame_screenshot_and_keys_go_through_the_socket) {
   EXPECT_EQ(screen.at(80, bar + 69), kWhite);
   EXPECT_EQ(screen.at(220, bar + 110), kBlue);
   EXPECT_EQ(screen.at(0, bar + 215), kWhite);
+  // A name that leads out of screens/ is refused and nothing is written.
+  WriteFileBytes(home_.path("app/INTERNALCFG.XML"), "<config/>");
+  EXPECT_EQ(client.command("screenshot ../app/INTERNALCFG.XML").rfind("ERR ", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(home_.path("app/INTERNALCFG.XML")), "<config/>");
 
   EXPECT_EQ(client.command("paper out"), "OK paper out");
   EXPECT_EQ(client.command("key enter"), "OK");

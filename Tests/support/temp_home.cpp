@@ -41,12 +41,21 @@ TempHome::TempHome(bool provision) {
   root_ = tmpl;
   for (const char* d : {"app", "appcfg", "keys", "fonts", "images", "printer", "screens", "serial"})
     fs::create_directories(fs::path(root_) / d);
+  // The modes Tools/make-home gives: the home, keys/ and what holds a secret are
+  // the owner's only.
+  const fs::perms owner_dir = fs::perms::owner_all, owner_file = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(root_, owner_dir);
+  fs::permissions(fs::path(root_) / "keys", owner_dir);
   if (provision) {
     fs::path prov = fs::path(SourceDir()) / "Resources/provisioning";
+    auto copy_private = [&](const fs::path& from, const fs::path& to) {
+      fs::copy_file(from, to);
+      fs::permissions(to, owner_file);
+    };
     for (const auto& e : fs::directory_iterator(prov / "keys"))
-      fs::copy_file(e.path(), fs::path(root_) / "keys" / e.path().filename());
-    fs::copy_file(prov / "identity.txt", fs::path(root_) / "keys/identity.txt");
-    fs::copy_file(prov / "QELPOS.txt", fs::path(root_) / "appcfg/QELPOS.txt");
+      copy_private(e.path(), fs::path(root_) / "keys" / e.path().filename());
+    copy_private(prov / "identity.txt", fs::path(root_) / "keys/identity.txt");
+    copy_private(prov / "QELPOS.txt", fs::path(root_) / "appcfg/QELPOS.txt");
   }
   old_cwd_ = fs::current_path().string();
   fs::current_path(fs::path(root_) / "app");

@@ -46,9 +46,9 @@ void Usage() {
                "       hostsim --home DIR [--control SOCK] --command 'LINE'   (to a running hostsim)\n";
 }
 
-// KEY=VALUE of the terminal's import file, or "".
-// A key of the terminal's provisioning: the import file while the terminal has not
-// consumed it yet, else the host's own copy in home/hostsim.
+// A key of the terminal's provisioning (KEY=VALUE lines), or "": the import file
+// while the terminal has not consumed it yet, else the host's own copy in
+// home/hostsim, which holds only the keys read here (ids, port, TLS flag).
 std::string ProvisionedValue(const std::string& home, const std::string& key) {
   std::ifstream in(home + "/appcfg/QELPOS.txt");
   if (!in) in.open(home + "/hostsim/QELPOS.txt");

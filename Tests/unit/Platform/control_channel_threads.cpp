@@ -1,6 +1,7 @@
 // The control channel over its real Unix socket: one reply line per command line,
-// several clients at once, unknown commands refused, stale sockets replaced, and
-// the termctl tool's output and exit status.
+// several clients at once, unknown commands refused, stale sockets replaced, bad
+// clients (one that never reads, idle ones holding every place) kept from harming
+// the others, and the termctl tool's output and exit status.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -9,8 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +57,15 @@ std::string ReadUntilClosed(int fd) {
   char buf[4096];
   ssize_t n;
   while ((n = recv(fd, buf, sizeof buf, 0)) > 0) all.append(buf, size_t(n));
+  return all;
+}
+
+// n bytes (fewer when the server closes or 5 s pass without any).
+std::string ReadBytes(int fd, size_t n) {
+  std::string all;
+  char buf[65536];
+  ssize_t r;
+  while (all.size() < n && (r = recv(fd, buf, std::min(sizeof buf, n - all.size()), 0)) > 0) all.append(buf, size_t(r));
   return all;
 }
 
@@ -171,6 +187,110 @@ TEST_F(ControlChannel, a_stale_socket_is_replaced_and_a_live_one_left_to_its_own
   close(live);
   unlink(sock_.c_str());
   pc::control_start();  // for TearDown
+}
+
+// Clients that misbehave, with the idle time-out shortened to kIdleMs.
+class ControlChannelBadClients : public ControlChannel {
+ protected:
+  static constexpr int kIdleMs = 1000;
+  void SetUp() override {
+    setenv("QEL_CONTROL_IDLE_MS", std::to_string(kIdleMs).c_str(), 1);
+    ControlChannel::SetUp();
+  }
+  void TearDown() override {
+    ControlChannel::TearDown();
+    unsetenv("QEL_CONTROL_IDLE_MS");
+  }
+};
+
+// Resident memory of this process, in bytes.
+long ResidentBytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6) * 1024;
+  return -1;
+}
+
+// Sends as much of s as the socket takes within ms; the count of bytes sent.
+size_t SendFor(int fd, const std::string& s, int ms) {
+  size_t done = 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (done < s.size() && std::chrono::steady_clock::now() < end) {
+    ssize_t n = send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0)
+      done += size_t(n);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done;
+}
+
+TEST_F(ControlChannelBadClients, a_client_that_never_reads_cannot_grow_the_program) {
+  const std::string reply(16 * 1024, 'r');
+  pc::control_register("bulk-test", [&reply](const std::string&) { return reply; });
+
+  // Unbounded, 12000 commands would queue 190 MiB of replies.
+  int greedy = RawConnect(sock_);
+  ASSERT_GE(greedy, 0);
+  std::string lines;
+  for (int i = 0; i < 12000; ++i) lines += "bulk-test\n";
+  long before = ResidentBytes();
+  SendFor(greedy, lines, 500);
+  EXPECT_EQ(ControlCommand(sock_, "ping"), "pong") << "the others are still served";
+  long grown = ResidentBytes() - before;
+  EXPECT_LT(grown, 1024 * 1024 + 16 * 1024 * 1024) << "resident memory grew by " << grown << " bytes";
+
+  // A client that is slow to read loses none of its replies.
+  int slow = RawConnect(sock_);
+  ASSERT_GE(slow, 0);
+  std::string some;
+  for (int i = 0; i < 200; ++i) some += i % 2 ? "bulk-test\n" : "ping\n";
+  ASSERT_EQ(SendFor(slow, some, 2000), some.size());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string want;
+  for (int i = 0; i < 200; ++i) want += i % 2 ? reply + "\n" : "pong\n";
+  std::string got = ReadBytes(slow, want.size());
+  EXPECT_TRUE(got == want) << "got " << got.size() << " bytes of " << want.size();
+  close(slow);
+
+  // The client that never reads stays over the cap and is closed after the idle time-out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs + 500));
+  EXPECT_LT(send(greedy, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT), 0) << "still connected";
+  close(greedy);
+}
+
+TEST_F(ControlChannelBadClients, idle_clients_are_closed_so_they_cannot_lock_the_others_out) {
+  std::vector<int> idle;
+  for (int i = 0; i < 64; ++i) {
+    int fd = RawConnect(sock_);
+    ASSERT_GE(fd, 0);
+    idle.push_back(fd);
+  }
+  // Every place is taken: the next client is refused, and one that keeps talking
+  // keeps its place past the idle time-out.
+  EXPECT_EQ(ControlCommand(sock_, "ping"), "ERR too many clients");
+  close(idle.back());
+  idle.pop_back();
+  // The place given up is free once the channel has seen the close.
+  std::unique_ptr<ControlClient> busy;
+  for (int i = 0; i < 100; ++i) {
+    busy = std::make_unique<ControlClient>(sock_);
+    if (busy->command("ping") == "pong") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kIdleMs * 3 / 2)) {
+    ASSERT_EQ(busy->command("ping"), "pong");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 5));
+  }
+  EXPECT_EQ(ControlCommand(sock_, "ping"), "pong");
+  EXPECT_EQ(busy->command("ping"), "pong");
+  for (int fd : idle) {
+    timeval tv{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    EXPECT_EQ(ReadUntilClosed(fd), "ERR idle for too long\n");
+    close(fd);
+  }
 }
 
 struct ToolRun {

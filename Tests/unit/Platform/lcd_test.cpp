@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "display_internal.h"
@@ -103,15 +105,54 @@ TEST_F(LcdTest, flip_publishes_the_back_buffer_below_the_status_bar) {
   EXPECT_EQ(At(next, 102, 102), kBlue);
 }
 
+// A screenshot name is a plain file name ending in .png, written in screens/ and
+// nowhere else; without a name the next free NNNN.png is taken.
 TEST_F(LcdTest, screenshot_command_names_its_file) {
   lcdFlip();
-  EXPECT_EQ(pc::screenshot_command(""), "OK " + home_.path("screens/0001.png"));
-  EXPECT_EQ(pc::screenshot_command("  "), "OK " + home_.path("screens/0002.png"));
-  EXPECT_EQ(pc::screenshot_command("deep/er/x.png"), "OK " + home_.path("screens/deep/er/x.png"));
-  std::string absolute = home_.path("elsewhere.png");
-  EXPECT_EQ(pc::screenshot_command(absolute), "OK " + absolute);
-  EXPECT_EQ(ReadPng(absolute).width, 320);
-  EXPECT_EQ(pc::screenshot_command("/nonexistent-dir/x.png").rfind("ERR", 0), 0u);
+  WriteFileBytes(home_.path("app/INTERNALCFG.XML"), "<config/>");
+  const std::string longest = std::string(124, 'n') + ".png";
+  struct Case {
+    std::string name;
+    std::string written;  // file under screens/, "" when the command must refuse
+  } cases[] = {
+      {"", "0001.png"},
+      {"  ", "0002.png"},
+      {"shot_1-a.b.png", "shot_1-a.b.png"},
+      {longest, longest},
+      {home_.path("elsewhere.png"), ""},
+      {"../app/INTERNALCFG.XML", ""},
+      {"../x.png", ""},
+      {"..", ""},
+      {"a/b.png", ""},
+      {"deep/er/x.png", ""},
+      {"x.png/", ""},
+      {".x.png", ""},
+      {".png", ""},
+      {"x.PNG", ""},
+      {"x", ""},
+      {"a b.png", ""},
+      {"x\\y.png", ""},
+      {std::string(296, 'a') + ".png", ""},
+      {"", "0003.png"},
+  };
+  std::set<std::string> expected;
+  for (const Case& c : cases) {
+    std::string reply = pc::screenshot_command(c.name);
+    if (c.written.empty()) {
+      EXPECT_EQ(reply.rfind("ERR", 0), 0u) << c.name << ": " << reply;
+    } else {
+      EXPECT_EQ(reply, "OK " + home_.path("screens/" + c.written)) << c.name;
+      EXPECT_EQ(ReadPng(home_.path("screens/" + c.written)).width, 320) << c.name;
+      expected.insert("screens/" + c.written);
+    }
+  }
+  // Nothing else was written anywhere in the home, and the store is untouched.
+  expected.insert("app/INTERNALCFG.XML");
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home_.root()))
+    if (!e.is_directory()) files.insert(std::filesystem::relative(e.path(), home_.root()).string());
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(ReadFileBytes(home_.path("app/INTERNALCFG.XML")), "<config/>");
 }
 
 TEST_F(LcdTest, frame_lists_the_published_items_and_lcdCls_empties_it) {
