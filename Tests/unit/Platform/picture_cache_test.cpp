@@ -83,7 +83,7 @@ class PictureCacheTest : public ::testing::Test {
   TempHome home_{false};
 };
 
-TEST_F(PictureCacheTest, message_screen_is_the_same_picture_for_picture_and_decodes_each_picture_once) {
+TEST_F(PictureCacheTest, message_screen_is_identical_pixel_for_pixel_and_decodes_each_picture_once) {
   InitTextMutex();
   home_.LinkFonts();
   fs::copy(fs::path(BuildDir()) / "Tools/pictures/images", home_.path("images"), fs::copy_options::recursive);
