@@ -90,3 +90,28 @@ inline void PrintRatio(const char* name, const char* yardstick, const RatioFigur
          f.ratio_median(), f.ratio_min());
   fflush(stdout);
 }
+
+// The figure of samples already taken in alternating runs (a run that yields several
+// figures at once, such as a whole terminal start).
+inline RatioFigure RatioOf(const std::vector<double>& subject, const std::vector<double>& yardstick) {
+  return {MedianOf(subject), *std::min_element(subject.begin(), subject.end()), MedianOf(yardstick),
+          *std::min_element(yardstick.begin(), yardstick.end())};
+}
+
+// CPU seconds (user and system, every thread) this process has used so far.
+#include <sys/resource.h>
+inline double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// As PrintRatio, for figures that may be zero on both sides (idle CPU): a ratio over
+// a zero yardstick reads "-".
+inline void PrintRatioOrZero(const char* name, const char* yardstick, const RatioFigure& f, double unit,
+                             const char* unitName) {
+  if (f.yardstick_median > 0 && f.yardstick_min > 0) return PrintRatio(name, yardstick, f, unit, unitName);
+  printf("%s: %.3f %s (min %.3f) vs %s %.3f %s (min %.3f): - x\n", name, f.subject_median * unit, unitName,
+         f.subject_min * unit, yardstick, f.yardstick_median * unit, unitName, f.yardstick_min * unit);
+  fflush(stdout);
+}

@@ -2,12 +2,16 @@
 // application draws into, and the published 320x240 screen (status bar on top, the
 // back buffer's copy below) that lcdFlip updates. One lock serialises every call,
 // since worker threads draw too. Beside the pixels the display keeps the draw list
-// of each frame for the control channel.
+// of each frame for the control channel. Pictures are decoded once at the size they
+// are drawn and kept (picture_cache.h).
 #include <directfb.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "image.h"
 #include "lcd.h"
 #include "pc_internal.h"
+#include "picture_cache.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ struct Display {
   pc::DrawList drawing;    // since the last lcdCls
   pc::DrawList published;  // as of the last lcdFlip
   pc::FrameState state;
+  pc::PictureCache pictures;
 };
 
 // Never destroyed: worker threads may still draw while the process exits.
@@ -69,6 +75,9 @@ bool Start(Display& d) {
     return false;
   }
   d.state.light = 1;
+  const char* cache = std::getenv("QEL_PICTURE_CACHE");
+  if (cache != nullptr && (std::strcmp(cache, "off") == 0 || std::strcmp(cache, "0") == 0))
+    d.pictures.set_enabled(false);
   d.back->Clear(d.back, 0xFF, 0xFF, 0xFF, 0xFF);
   Publish(d);
   return true;
@@ -182,20 +191,6 @@ int DrawText(Display& d, int x, int y, unsigned int mode, const std::string& tex
   return 0;
 }
 
-// Whether every pixel of the ARGB surface is opaque.
-bool Opaque(IDirectFBSurface* surface, int w, int h) {
-  void* data = nullptr;
-  int pitch = 0;
-  if (surface->Lock(surface, DSLF_READ, &data, &pitch) != DFB_OK) return false;
-  bool opaque = true;
-  for (int y = 0; y < h && opaque; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(data) + static_cast<ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
-  }
-  surface->Unlock(surface);
-  return opaque;
-}
-
 int DrawPicture(Display& d, int x, int y, int w, int h, const char* file) {
   DrawItem item;
   item.kind = DrawItem::Kind::Picture;
@@ -204,30 +199,17 @@ int DrawPicture(Display& d, int x, int y, int w, int h, const char* file) {
   item.y = y;
   item.w = w;
   item.h = h;
-  IDirectFBImageProvider* provider = nullptr;
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 ||
-      d.dfb->CreateImageProvider(d.dfb, file, &provider) != DFB_OK) {
-    d.drawing.add(std::move(item));
-    return -1;
-  }
-  IDirectFBSurface* picture = pc::new_argb_surface(d.dfb, w, h);
-  bool ok = picture != nullptr;
-  if (ok) {
-    picture->Clear(picture, 0, 0, 0, 0);
-    ok = provider->RenderTo(provider, picture, nullptr) == DFB_OK;
-  }
-  provider->Release(provider);
-  if (ok) {
+  std::shared_ptr<const pc::Picture> picture;
+  if (w > 0 && h > 0 && w <= 4096 && h <= 4096) picture = d.pictures.get(d.dfb, file, w, h);
+  if (picture != nullptr) {
     // An opaque picture is copied as it is; one with see-through parts is blended.
-    bool opaque = Opaque(picture, w, h);
-    d.back->SetBlittingFlags(d.back, opaque ? DSBLIT_NOFX : DSBLIT_BLEND_ALPHACHANNEL);
-    d.back->Blit(d.back, picture, nullptr, x, y);
-    if (opaque) d.drawing.cover(x, y, w, h);
+    d.back->SetBlittingFlags(d.back, picture->opaque ? DSBLIT_NOFX : DSBLIT_BLEND_ALPHACHANNEL);
+    d.back->Blit(d.back, picture->surface, nullptr, x, y);
+    if (picture->opaque) d.drawing.cover(x, y, w, h);
   }
-  if (picture != nullptr) picture->Release(picture);
-  item.loaded = ok;
+  item.loaded = picture != nullptr;
   d.drawing.add(std::move(item));
-  return ok ? 0 : -1;
+  return picture != nullptr ? 0 : -1;
 }
 
 int DrawRect(Display& d, int x, int y, int w, int h, uint32_t border, uint32_t fill) {
@@ -268,6 +250,22 @@ bool display_screenshot(const std::string& path) {
     return 0;
   });
   return write_png(path, image);
+}
+
+void display_picture_cache(bool on) {
+  WithDisplay([&](Display& d) {
+    d.pictures.set_enabled(on);
+    return 0;
+  });
+}
+
+PictureCache::Stats display_picture_stats() {
+  PictureCache::Stats stats;
+  WithDisplay([&](Display& d) {
+    stats = d.pictures.stats();
+    return 0;
+  });
+  return stats;
 }
 
 std::string display_frame_json() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture_cache.h"
+
 namespace pc {
 
 constexpr int kScreenWidth = 320;
@@ -23,6 +25,12 @@ void draw_status_bar(IDirectFBSurface* screen, uint32_t icons);
 bool display_screenshot(const std::string& path);
 // The draw list of the published frame as one line of JSON (see display_frame.h).
 std::string display_frame_json();
+
+// The display's picture cache on or off (off: every picture drawn is decoded again,
+// as benchmarks compare). A process starts with it off when QEL_PICTURE_CACHE is
+// "off" or "0" in its environment.
+void display_picture_cache(bool on);
+PictureCache::Stats display_picture_stats();
 
 }  // namespace pc
 
