@@ -33,7 +33,8 @@ class TimeBase {
   TimeBase() {
     anchor_real_ns_ = monotonic_ns();
     // Like a terminal's tick, which counts from power-on: the host's uptime.
-    anchor_tick_ms_ = double(anchor_real_ns_ / 1000000);
+    // Whole milliseconds, as the tick counts them.
+    anchor_tick_ms_ = double(anchor_real_ns_ / 1000000);  // NOLINT(bugprone-integer-division)
     if (const char* env = std::getenv("QEL_TIME_SCALE")) {
       char* end = nullptr;
       double s = std::strtod(env, &end);

@@ -98,7 +98,7 @@ int StrReplaceAll(char* text, const char* pattern, const char* replacement, size
     if (len - plen + rlen + 1 > size) break;
     size_t tail = len - (size_t)(p - text) - plen;
     memmove(p + rlen, p + plen, tail + 1);
-    memcpy(p, replacement, rlen);
+    memcpy(p, replacement, rlen);  // NOLINT(bugprone-not-null-terminated-result): inside the text
     len = len - plen + rlen;
     p += rlen;
     ++count;

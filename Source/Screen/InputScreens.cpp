@@ -245,7 +245,7 @@ int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const 
         return 0;
       }
       char padded[DATE_DIGITS + 1] = {0};
-      memcpy(padded, digits, len);
+      memcpy(padded, digits, len);  // NOLINT(bugprone-not-null-terminated-result): padded is zeroed
       char y[5] = {0}, m[3] = {0}, d[3] = {0};
       CopyPart(padded, 0, 4, y);
       CopyPart(padded, 4, 2, m);

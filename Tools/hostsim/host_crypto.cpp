@@ -26,7 +26,7 @@ std::string TripleDes(const EVP_CIPHER* cipher, const std::string& key, const st
                        int(data.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
     return {};
-  out.resize(size_t(n + tail));
+  out.resize(size_t(n) + size_t(tail));
   return out;
 }
 
@@ -71,11 +71,11 @@ std::optional<std::string> DecodePinBlock(const std::string& block, const std::s
   }
   Wipe(clear);
   std::optional<std::string> pin;
-  int length = nibbles[1];
+  int length = static_cast<unsigned char>(nibbles[1]);
   bool ok = nibbles[0] == 0 && length >= 4 && length <= 12;
   std::string p;
   for (int i = 0; ok && i < 14; ++i) {
-    int v = nibbles[2 + i];
+    int v = static_cast<unsigned char>(nibbles[2 + i]);
     if (i < length) {
       if (v > 9) ok = false;
       else p.push_back(char('0' + v));

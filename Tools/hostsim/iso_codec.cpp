@@ -211,7 +211,7 @@ std::optional<std::string> FindTlv(const std::string& list, const std::string& t
   while (pos + 4 <= list.size()) {
     int hi = HexValue(list[pos + 2]), lo = HexValue(list[pos + 3]);
     if (hi < 0 || lo < 0) return std::nullopt;
-    size_t length = size_t(hi * 16 + lo);
+    size_t length = size_t(hi) * 16 + size_t(lo);
     if (pos + 4 + length > list.size()) return std::nullopt;
     if (list.compare(pos, 2, tag) == 0) return list.substr(pos + 4, length);
     pos += 4 + length;
