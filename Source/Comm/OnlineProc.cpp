@@ -30,7 +30,9 @@ namespace {
 
 int g_WorkingKeysStored = 0;
 
-int IsQueuedType(int type) { return type == 1 || type == 8 || type == 13 || type == 25; }
+int IsQueuedType(int type) {
+  return type == TRANS_PURCHASE || type == TRANS_VOUCHER || type == TRANS_BILL || type == TRANS_TOPUP;
+}
 int IsApproved(const TranObj* t) { return memcmp(t->szResultCode, "00", 2) == 0; }
 
 void DrawWholeScreen(const char* picture) {
@@ -153,16 +155,16 @@ void ProcTranResponse(void) {
   text[length] = '\0';
   length = (int)strlen(text);
   int type = g_TranObj.TransType;
-  if (type == 36) g_WorkingKeysStored = 0;
+  if (type == TRANS_KEY_INJECTION) g_WorkingKeysStored = 0;
   if (length > 0) {
     int approved = IsApproved(&g_TranObj);
-    if (type == 36 && approved) {
+    if (type == TRANS_KEY_INJECTION && approved) {
       SaveWorkingKeysFromResponse(text, length);
-    } else if (type == 37 && approved) {
+    } else if (type == TRANS_GET_PARAM && approved) {
       SaveTerminalInfoFromResponse(text, length);
-    } else if (type == 38 && approved) {
+    } else if (type == TRANS_GET_SHEBA && approved) {
       SaveShebaListFromResponse(text, length);
-    } else if (type == 8) {
+    } else if (type == TRANS_VOUCHER) {
       if (approved)
         SaveVoucherFromResponse(text, length);
       else
@@ -186,7 +188,7 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
   char now[7] = {0};
   GetDateTimeText(g_TranObj.szTranDate, now);
   int type = g_TranObj.TransType;
-  if (type >= 36 && type <= 39) {
+  if (type >= TRANS_KEY_INJECTION && type <= TRANS_SET_SHEBA) {
     int result = SendRecvPacketPlain(0);
     if (result == 0) ProcTranResponse();
     return result;

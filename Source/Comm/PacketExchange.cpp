@@ -94,7 +94,8 @@ void DropLastReversal(void) {
 }
 
 int DrawsNoPictures(const TranObj* rec) {
-  return bIsThreadIsAlive.load() != 0 || rec->TransType == 9 || rec->TransType == 26;
+  return bIsThreadIsAlive.load() != 0 || rec->TransType == TRANS_PURCHASE_REVERSAL ||
+         rec->TransType == TRANS_OTHER_REVERSAL;
 }
 
 }  // namespace
@@ -105,7 +106,15 @@ int IsPrefixedMedium(int nCommType) {
 
 int IsHostRequestType(int transType) {
   switch (transType) {
-    case 1: case 5: case 8: case 13: case 25: case 36: case 37: case 38: case 39:
+    case TRANS_PURCHASE:
+    case TRANS_BALANCE:
+    case TRANS_VOUCHER:
+    case TRANS_BILL:
+    case TRANS_TOPUP:
+    case TRANS_KEY_INJECTION:
+    case TRANS_GET_PARAM:
+    case TRANS_GET_SHEBA:
+    case TRANS_SET_SHEBA:
       return 1;
     default:
       return 0;
@@ -113,7 +122,8 @@ int IsHostRequestType(int transType) {
 }
 
 int IsReversibleType(int transType) {
-  return transType == 1 || transType == 8 || transType == 13 || transType == 25;
+  return transType == TRANS_PURCHASE || transType == TRANS_VOUCHER || transType == TRANS_BILL ||
+         transType == TRANS_TOPUP;
 }
 
 int MakeReqPacket(TranObj* rec, PacketBuffers* pk) {
