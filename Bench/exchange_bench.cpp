@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   OpenConfigStore();
   PutCfgData("TERMINAL.SEC_M", kSecM, 16);
 
-  for (int type : {1, 36}) {
+  for (int type : {TRANS_PURCHASE, TRANS_KEY_INJECTION}) {
     Build(type);
     double us = MicrosPerCall(iterations, [] { MakeReqPacket(); });
     printf("MakeReqPacket type %-2d %4u bytes: %.3f us per message\n", type, unsigned(usSendPacketLen), us);

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   {
     for (int i = 0; i < requests; ++i) {
       ClearTranObjects();
-      g_TranObj.TransType = 36;  // key injection: its MAC key is provisioned
+      g_TranObj.TransType = TRANS_KEY_INJECTION;  // its MAC key is provisioned
       SetCommReqField_5390();
       SetCfgInt("TRANSACTION.STAN", i % 999999 + 1);
       auto t0 = std::chrono::steady_clock::now();

@@ -181,7 +181,7 @@ TEST_F(Connection, tls_link_verifies_the_host_against_the_tmskey_ca) {
   EXPECT_NE(ConnectToHost(0), 0);
   EXPECT_LT(Comms_GetSocketHandle(), 0);
   memset(&g_TranObj, 0, sizeof g_TranObj);
-  g_TranObj.TransType = 36;
+  g_TranObj.TransType = TRANS_KEY_INJECTION;
   g_TranObj.AcqNo = 1;
   ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT);
   EXPECT_EQ(SendRecvPacketPlain(0), COMM_LINK_FAILED);
