@@ -15,6 +15,7 @@
 #include "RequestBuilders.h"
 #include "TranObj.h"
 #include "bench_timing.h"
+#include "comms.h"
 #include "config.h"
 #include "responder_host.h"
 #include "temp_home.h"
@@ -32,7 +33,7 @@ void Build(int type) {
   strcpy(g_TranObj.IsoFields.szTrack2, "5894631234567890=2512101");
   strcpy(g_TranObj.IsoFields.szAmount, "000000050000");
   SetCommReqField_5390();
-  g_TranObj.nCommType = 4;
+  g_TranObj.nCommType = COMMS_MEDIA_IP;
 }
 
 }  // namespace

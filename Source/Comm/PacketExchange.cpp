@@ -31,6 +31,8 @@ namespace {
 const int kTpduLen = 5;
 const int kMacLen = 8;
 const int kPrefixLen = 2;
+// The send statuses from this one up report a failure of the link.
+const unsigned char kFirstLinkFailureStatus = 243;
 // Room for the packed message: the packet also carries the TPDU and the MAC,
 // and the length prefix is inserted in front of it in the same buffer.
 const int kMaxMessage = PACKET_BUFF_SIZE - kPrefixLen - kTpduLen - kMacLen;
@@ -101,8 +103,11 @@ int DrawsNoPictures(const TranObj* rec) {
 }  // namespace
 
 int IsPrefixedMedium(int nCommType) {
-  return nCommType == 4 || nCommType == 8 || nCommType == 16 || nCommType == 32;
+  return nCommType == COMMS_MEDIA_IP || nCommType == COMMS_MEDIA_TMS_GPRS || nCommType == COMMS_MEDIA_GPRS ||
+         nCommType == COMMS_MEDIA_WIFI;
 }
+
+int IsLinkFailureStatus(unsigned char status) { return status >= kFirstLinkFailureStatus; }
 
 int IsHostRequestType(int transType) {
   switch (transType) {
@@ -264,7 +269,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
     if (queuedBeforeSend) DropLastReversal();
     return COMM_LINK_FAILED;
   }
-  if (status >= 243) {
+  if (IsLinkFailureStatus(status)) {
     // The host may have received it: the financial request is queued for reversal.
     if (hostType) IncreaseTraceNo();
     if (reversible && !queuedBeforeSend && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);

@@ -41,8 +41,13 @@ extern uint32_t& usRecvPacketLen;
 extern int32_t m_Count_E_Connect;
 
 // 1 for the media that put a 2-byte big-endian length before every packet
-// (nCommType 4, 8, 16 and 32); 0 for dial-up.
+// (COMMS_MEDIA_IP, COMMS_MEDIA_TMS_GPRS, COMMS_MEDIA_GPRS and COMMS_MEDIA_WIFI);
+// 0 for dial-up.
 int IsPrefixedMedium(int nCommType);
+// 1 for the send statuses of the link-failure band, 243 to 255: the link failed
+// under the send. Two of them, COMMS_SEND_LINK_DOWN and COMMS_SEND_NO_LINK, mean
+// that nothing left the terminal; after any other the host may hold the request.
+int IsLinkFailureStatus(unsigned char status);
 // 1 for the transaction types that are host requests and advance the trace
 // number: purchase, balance, voucher, bill, top-up and the four terminal
 // management types (TRANS_KEY_INJECTION to TRANS_SET_SHEBA).

@@ -8,6 +8,7 @@
 
 #include "PacketExchange.h"
 #include "TranObj.h"
+#include "comms.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ void MakeRequest(TranObj* t) {
   static const unsigned char bitmap[8] = {0x70, 0x38, 0x05, 0x80, 0x20, 0x81, 0x90, 0x05};
   memset(t, 0, sizeof *t);
   t->TransType = TRANS_PURCHASE;
-  t->nCommType = 4;
+  t->nCommType = COMMS_MEDIA_IP;
   IsoFieldBuffers& f = t->IsoFields;
   strcpy(f.szMsgCode, "0200");
   memcpy(f.ucBitMap, bitmap, 8);

@@ -113,8 +113,9 @@ TEST_F(Connection, record_is_filled_from_the_configuration_by_medium) {
     int medium;
     uint32_t connect, receive;
   } cases[] = {
-      {"DIAL", "N", 2, 31, 32}, {"GPRS", "Y", 16, 41, 42}, {"IP", "Yes", 4, 51, 52},
-      {"IP", "y", 4, 51, 52},   {"Gprs", "N", 0, 0, 0},    {"", "Y", 0, 0, 0},
+      {"DIAL", "N", COMMS_MEDIA_DIAL, 31, 32}, {"GPRS", "Y", COMMS_MEDIA_GPRS, 41, 42},
+      {"IP", "Yes", COMMS_MEDIA_IP, 51, 52},   {"IP", "y", COMMS_MEDIA_IP, 51, 52},
+      {"Gprs", "N", 0, 0, 0},                  {"", "Y", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.media) + " SSL " + c.ssl);

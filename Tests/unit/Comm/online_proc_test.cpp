@@ -62,7 +62,7 @@ class OnlineProcTest : public ::testing::Test {
   void TearDown() override {
     DispRelease();
     Comms_Disconnect();
-    g_CommTxnParams.ucMedia = 255;
+    g_CommTxnParams.ucMedia = COMMS_MEDIA_NONE;
     bIsRelease = 0;
     pc::set_time_scale(1);
   }
@@ -77,7 +77,7 @@ class OnlineProcTest : public ::testing::Test {
     std::memset(&g_TranObj, 0, sizeof g_TranObj);
     g_TranObj.TransType = type;
     g_TranObj.AcqNo = 1;
-    g_TranObj.nCommType = 4;  // the medium the connection records
+    g_TranObj.nCommType = COMMS_MEDIA_IP;  // the medium the connection records
     std::snprintf(g_TranObj.IsoFields.szPan, sizeof g_TranObj.IsoFields.szPan, "%s", kPan);
     std::snprintf(g_TranObj.IsoFields.szAmount, sizeof g_TranObj.IsoFields.szAmount, "000000050000");
     std::snprintf(g_TranObj.IsoFields.szTrack2, sizeof g_TranObj.IsoFields.szTrack2, "%s=2512101", kPan);

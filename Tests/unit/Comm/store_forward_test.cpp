@@ -33,7 +33,7 @@ TranObj Purchase(const char* trace, const char* amount = "000000050000", int typ
   std::memset(&t, 0, sizeof t);
   t.TransType = type;
   t.AcqNo = 1;
-  t.nCommType = 4;  // queued while the link was on IP
+  t.nCommType = COMMS_MEDIA_IP;  // queued while the link was on IP
   std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, "0200");
   std::snprintf(t.IsoFields.szPan, sizeof t.IsoFields.szPan, "%s", kPan);
   std::snprintf(t.IsoFields.szProcCode, sizeof t.IsoFields.szProcCode, "000000");
@@ -81,7 +81,7 @@ class StoreForwardTest : public ::testing::Test {
   }
   void TearDown() override {
     Comms_Disconnect();
-    g_CommTxnParams.ucMedia = 255;
+    g_CommTxnParams.ucMedia = COMMS_MEDIA_NONE;
     pc::set_time_scale(1);
   }
   template <typename F>
