@@ -26,6 +26,7 @@
 #include "TranObj.h"
 #include "VisualText.h"
 #include "bench_timing.h"
+#include "comms.h"
 #include "config.h"
 #include "display_internal.h"
 #include "hostsim_process.h"
@@ -47,7 +48,7 @@ void Build(int type) {
   strcpy(g_TranObj.IsoFields.szTrack2, "5894631234567890=2512101");
   strcpy(g_TranObj.IsoFields.szAmount, "000000050000");
   SetCommReqField_5390();
-  g_TranObj.nCommType = 4;
+  g_TranObj.nCommType = COMMS_MEDIA_IP;
 }
 
 // Seconds per call of f over n calls.
@@ -71,7 +72,7 @@ void PacketFigures(int iterations, int rounds) {
     };
   };
 
-  for (int type : {1, 36}) {
+  for (int type : {TRANS_PURCHASE, TRANS_KEY_INJECTION}) {
     Build(type);
     const TranObj request = g_TranObj;
     MakeReqPacket();
@@ -146,7 +147,7 @@ int ExchangeFigure(int rounds, int exchanges) {
   int stan = 0, failed = 0;
   auto exchange = [&] {
     ClearTranObjects();
-    g_TranObj.TransType = 36;  // key injection: its MAC key is provisioned
+    g_TranObj.TransType = TRANS_KEY_INJECTION;  // its MAC key is provisioned
     SetCommReqField_5390();
     SetCfgInt("TRANSACTION.STAN", ++stan % 999999 + 1);
     if (SendRecvPacketPlain(0) != 0) ++failed;

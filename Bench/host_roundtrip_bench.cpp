@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   int stan = 0, failures = 0;
   auto terminal = [&] {
     ClearTranObjects();
-    g_TranObj.TransType = 36;
+    g_TranObj.TransType = TRANS_KEY_INJECTION;  // its MAC key is provisioned
     SetCommReqField_5390();
     SetCfgInt("TRANSACTION.STAN", ++stan % 999999 + 1);
     return SecondsOf([&] {

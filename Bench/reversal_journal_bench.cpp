@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   FILE* f = std::fopen(REC_FILE_NAME[JOURNAL_TRANSACTION], "wb");
   static TranObj t;
   std::memset(&t, 0, sizeof t);
-  t.TransType = 1;
+  t.TransType = TRANS_PURCHASE;
   std::strcpy(t.IsoFields.szProcCode, "000000");
   std::strcpy(t.IsoFields.szAmount, "000000050000");
   for (int i = 0; i < records; ++i) {

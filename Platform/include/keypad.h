@@ -8,6 +8,34 @@
 extern "C" {
 #endif
 
+/* Key codes: what kbGetKey and kbGetKeyMs deliver, unsigned 16-bit values. The
+ * keys of the keypad are Back, Enter, Esc, the digits (as their characters), up,
+ * down, the input-mode key and a further function key; the others are made by
+ * the application or the key calls themselves. */
+typedef uint16_t KeyCode;
+enum {
+  KEY_NONE = 0,             /* kbGetKey: no key waiting */
+  KEY_BACK = 8,             /* back: deletes the last character */
+  KEY_ENTER = 13,           /* Enter: accepts */
+  KEY_ESC = 27,             /* Esc: cancels */
+  KEY_0 = '0',              /* the digit keys, '0' (48) to '9' (57) */
+  KEY_1 = '1',
+  KEY_2 = '2',
+  KEY_3 = '3',
+  KEY_4 = '4',
+  KEY_5 = '5',
+  KEY_6 = '6',
+  KEY_7 = '7',
+  KEY_8 = '8',
+  KEY_9 = '9',
+  KEY_TIMEOUT = 255,        /* kbGetKeyMs: no key came within the wait */
+  KEY_UP = 0xF002,          /* up: previous row of a list menu */
+  KEY_DOWN = 0xF003,        /* down: next row of a list menu */
+  KEY_INPUT_MODE = 0xF201,  /* next input mode of a text entry */
+  KEY_FUNCTION = 0xF202,    /* a further function key (the idle screen ignores it) */
+  KEY_IDLE_TOUCH = 0xF204   /* a touch of the idle screen: made by the card wait, not by the keypad */
+};
+
 /* Key-beep settings record: beep flag (1 on, 0 off), frequency in Hz, duration in
  * ms, then two fields the platform keeps as given (120 and 1 at start-up). */
 typedef struct KbdSetting {
@@ -27,10 +55,10 @@ int sys_kbd_set(const KbdSetting* setting);
 
 /* 1 when a key is waiting, else 0. */
 int kbhit(void);
-/* The next key code (unsigned 16-bit), 0 when no key is waiting; never blocks. */
+/* The next key code, KEY_NONE when no key is waiting; never blocks. */
 int kbGetKey(void);
-/* Waits up to ms milliseconds for a key: its code, or 255 when none came in time.
- * A wait of 0 or less only looks. */
+/* Waits up to ms milliseconds for a key: its code, or KEY_TIMEOUT when none came
+ * in time. A wait of 0 or less only looks. */
 int kbGetKeyMs(int ms);
 /* Drops every waiting key. */
 void kbFlush(void);

@@ -24,16 +24,15 @@ namespace {
 
 constexpr size_t kMaxQueuedKeys = 256;
 constexpr size_t kMaxTones = 10000;
-constexpr int kNoKeyInTime = 255;
 
 struct KeyName {
   const char* name;
   int code;
 };
 const KeyName kKeyNames[] = {
-    {"enter", 13}, {"esc", 27},      {"cancel", 27}, {"back", 8},          {"clear", 8},
-    {"up", 61442}, {"down", 61443},  {"f1", 61953},  {"mode", 61953},      {"f2", 61954},
-    {"touchidle", 61956},
+    {"enter", KEY_ENTER},     {"esc", KEY_ESC},       {"cancel", KEY_ESC},          {"back", KEY_BACK},
+    {"clear", KEY_BACK},      {"up", KEY_UP},         {"down", KEY_DOWN},           {"f1", KEY_INPUT_MODE},
+    {"mode", KEY_INPUT_MODE}, {"f2", KEY_FUNCTION},   {"touchidle", KEY_IDLE_TOUCH},
 };
 
 // sysBeef kinds: one of eight pitches, 1800 Hz + 200 Hz per kind.
@@ -62,7 +61,7 @@ class Keypad {
   int pop(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (queue_.empty()) {
-      if (ms <= 0) return 0;
+      if (ms <= 0) return KEY_NONE;
       auto wait = std::chrono::milliseconds(real_ms(uint32_t(ms)));
       if (!cv_.wait_for(lock, wait, [this] { return !queue_.empty(); })) return -1;
     }
@@ -196,7 +195,7 @@ int kbGetKey(void) { return pc::keypad().pop(0); }
 
 int kbGetKeyMs(int ms) {
   int key = pc::keypad().pop(ms);
-  return key > 0 ? key : pc::kNoKeyInTime;
+  return key > 0 ? key : KEY_TIMEOUT;
 }
 
 void kbFlush(void) { pc::keypad().flush(); }

@@ -18,8 +18,6 @@
 #include "VisualText.h"
 #include "keypad.h"
 
-static const int kKeyEsc = 27;
-
 int main(int argc, char** argv) {
   InitTextMutex();
   if (LoadMasterKeys() != 0) fprintf(stderr, "%s: master keys missing from provisioning\n", ReleaseName());
@@ -41,9 +39,9 @@ int main(int argc, char** argv) {
   if (Journal_GetCount(JOURNAL_REVERSAL) > 0 && CheckStaleReversal()) ClearReversal();
   fflush(stdout);
 
-  for (int key = kbGetKeyMs(60000); key != kKeyEsc; key = kbGetKeyMs(60000)) {
+  for (int key = kbGetKeyMs(60000); key != KEY_ESC; key = kbGetKeyMs(60000)) {
     // Terminal management until the idle screen dispatches it.
-    if (key == '2') {
+    if (key == KEY_2) {
       KeyInjection();
       GetParam();
       GetSheba();

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "TranObj.h"
+
 typedef struct CodeText {
   int32_t code;
   const char* text;
@@ -150,16 +152,16 @@ static const CodeText kBankNames[] = {
 };
 
 static const CodeText kTranTypeNames[] = {
-    {1, "خرید"},
-    {32, "خرید"},
-    {2, "خرید با شناسه"},
-    {5, "موجودی"},
-    {33, "موجودی"},
-    {7, "پرداخت قبض"},
-    {13, "پرداخت قبض"},
-    {8, "شارژ"},
-    {12, "خرید کیو آر"},
-    {25, "شارژ مستقیم"},
+    {TRANS_PURCHASE, "خرید"},
+    {TRANS_CLUB_PURCHASE, "خرید"},
+    {TRANS_PURCHASE_BY_ID, "خرید با شناسه"},
+    {TRANS_BALANCE, "موجودی"},
+    {TRANS_CLUB_BALANCE, "موجودی"},
+    {TRANS_BILL_CHOSEN, "پرداخت قبض"},
+    {TRANS_BILL, "پرداخت قبض"},
+    {TRANS_VOUCHER, "شارژ"},
+    {TRANS_QR_PURCHASE, "خرید کیو آر"},
+    {TRANS_TOPUP, "شارژ مستقیم"},
 };
 
 static const CodeText kTransResultTexts[] = {

@@ -104,7 +104,7 @@ void ClearTranObjects(void) {
   memset(&g_BkupTranObj_400_Bug_2, 0, sizeof g_BkupTranObj_400_Bug_2);
   memset(&g_BkupTranObj_Temp, 0, sizeof g_BkupTranObj_Temp);
   g_TranObj.AcqNo = 1;
-  g_TranObj.TransType = 0;
+  g_TranObj.TransType = TRANS_NONE;
 }
 
 void ResetTranObj(void) {
@@ -149,8 +149,8 @@ void ResetTranObj(void) {
   for (size_t off : kMinusOneWords) SetWordAt(t, off, -1);
 
   // 4. No transaction chosen.
-  t->TransType = 0;
-  TransTypeMenu = 0;
+  t->TransType = TRANS_NONE;
+  TransTypeMenu = TRANS_NONE;
 
   // 5. A transaction never leaves the printer open.
   ClosePrinter();

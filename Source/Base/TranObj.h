@@ -66,10 +66,32 @@ typedef struct IsoFieldBuffers {
   uint8_t ucMac[10];        // field 64, the 8 MAC bytes of the last request
 } IsoFieldBuffers;
 
+// Transaction types: the values of TransType, nOrgTransType and TransTypeMenu.
+// They are stored in the record files, so each value is fixed.
+enum TransTypeCode {
+  TRANS_NONE = 0,               // no transaction chosen
+  TRANS_PURCHASE = 1,
+  TRANS_PURCHASE_BY_ID = 2,     // purchase by sale identifier
+  TRANS_BALANCE = 5,            // balance inquiry
+  TRANS_BILL_CHOSEN = 7,        // bill payment as chosen in the menu, before its request is built
+  TRANS_VOUCHER = 8,            // top-up by voucher: the charge PIN comes back in the reply
+  TRANS_PURCHASE_REVERSAL = 9,  // a purchase reversal being sent
+  TRANS_QR_PURCHASE = 12,
+  TRANS_BILL = 13,              // bill payment as sent
+  TRANS_TOPUP = 25,             // direct top-up of a mobile number
+  TRANS_OTHER_REVERSAL = 26,    // sent as a purchase reversal is: condition code "29", no pictures
+  TRANS_CLUB_PURCHASE = 32,
+  TRANS_CLUB_BALANCE = 33,
+  TRANS_KEY_INJECTION = 36,     // terminal management: working keys
+  TRANS_GET_PARAM = 37,         // terminal management: parameter download
+  TRANS_GET_SHEBA = 38,         // terminal management: Sheba list
+  TRANS_SET_SHEBA = 39,         // terminal management: Sheba update
+};
+
 typedef struct TranObj {
-  int32_t TransType;                 // 0
+  int32_t TransType;                 // 0, a TransTypeCode
   uint8_t r4[4];
-  int32_t nOrgTransType;             // 8
+  int32_t nOrgTransType;             // 8, the type before a reversal was built
   int32_t nCommType;                 // 12
   char szIssuerName[65];             // 16
   char szIssuerType[21];             // 81
@@ -138,7 +160,7 @@ extern TranObj g_BkupTranObj_400_Bug_1;
 extern TranObj g_BkupTranObj_400_Bug_2;
 extern TranObj g_BkupTranObj_Temp;
 
-// Transaction type chosen in the transaction menu.
+// Transaction type chosen in the transaction menu (a TransTypeCode).
 extern int32_t TransTypeMenu;
 // Terminal identifier selected on the report screens.
 extern char m_szTerminal[11];

@@ -5,8 +5,8 @@
 
 #include "comms.h"
 
-// The connection record handed to Comms_Connect; ucMedia 255 while no link is
-// open.
+// The connection record handed to Comms_Connect; ucMedia COMMS_MEDIA_NONE while
+// no link is open.
 extern CommTxnParams g_CommTxnParams;
 // 1 once an exchange has failed (or the idle loop asked for it): from then on
 // every close drops a GPRS link too.
@@ -14,8 +14,9 @@ extern int bIsRelease;
 
 // Fills g_CommTxnParams (and g_TranObj.nCommType) from TRANSACTION.MEDIA, the
 // time-outs of the medium, TMS_ZORVA.HOST.TCP.IP/PORT and ACQS._1.HOST.ETH._1.SSL.
-// Returns the medium (2, 4, 16), or 0 for a TRANSACTION.MEDIA that is none of
-// "DIAL", "GPRS", "IP" (media and time-outs then left as they were).
+// Returns the medium (COMMS_MEDIA_DIAL, COMMS_MEDIA_IP, COMMS_MEDIA_GPRS), or 0
+// for a TRANSACTION.MEDIA that is none of "DIAL", "GPRS", "IP" (media and
+// time-outs then left as they were).
 int FillCommTxnParams(void);
 
 // Fills the record, shows the waiting picture when bShowWait is 1 (and the

@@ -30,7 +30,9 @@ namespace {
 
 int g_WorkingKeysStored = 0;
 
-int IsQueuedType(int type) { return type == 1 || type == 8 || type == 13 || type == 25; }
+int IsQueuedType(int type) {
+  return type == TRANS_PURCHASE || type == TRANS_VOUCHER || type == TRANS_BILL || type == TRANS_TOPUP;
+}
 int IsApproved(const TranObj* t) { return memcmp(t->szResultCode, "00", 2) == 0; }
 
 void DrawWholeScreen(const char* picture) {
@@ -153,16 +155,16 @@ void ProcTranResponse(void) {
   text[length] = '\0';
   length = (int)strlen(text);
   int type = g_TranObj.TransType;
-  if (type == 36) g_WorkingKeysStored = 0;
+  if (type == TRANS_KEY_INJECTION) g_WorkingKeysStored = 0;
   if (length > 0) {
     int approved = IsApproved(&g_TranObj);
-    if (type == 36 && approved) {
+    if (type == TRANS_KEY_INJECTION && approved) {
       SaveWorkingKeysFromResponse(text, length);
-    } else if (type == 37 && approved) {
+    } else if (type == TRANS_GET_PARAM && approved) {
       SaveTerminalInfoFromResponse(text, length);
-    } else if (type == 38 && approved) {
+    } else if (type == TRANS_GET_SHEBA && approved) {
       SaveShebaListFromResponse(text, length);
-    } else if (type == 8) {
+    } else if (type == TRANS_VOUCHER) {
       if (approved)
         SaveVoucherFromResponse(text, length);
       else
@@ -176,33 +178,33 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
   if (!ReversalTranProc(1)) {
     ShowQueueNotDeliveredMessage();
     bIsRelease = 1;
-    return 9;
+    return COMM_REVERSAL_PENDING;
   }
   if (!VerifyTranProc(0)) {
     ShowQueueNotDeliveredMessage();
     bIsRelease = 1;
-    return 20;
+    return COMM_ADVICE_PENDING;
   }
   char now[7] = {0};
   GetDateTimeText(g_TranObj.szTranDate, now);
   int type = g_TranObj.TransType;
-  if (type >= 36 && type <= 39) {
+  if (type >= TRANS_KEY_INJECTION && type <= TRANS_SET_SHEBA) {
     int result = SendRecvPacketPlain(0);
-    if (result == 0) ProcTranResponse();
+    if (result == COMM_DONE) ProcTranResponse();
     return result;
   }
   if (bPreprint == 1) StartPreprintThread();
   int result = SendRecvPacket(1, 1);
   WaitPreprintThread();
-  if (result == 6) {
+  if (result == COMM_SEND_ERROR) {
     DrawWholeScreen("../images/Error_Send.png");
     CloseConnection(1);
     bIsRelease = 1;
-    return 6;
+    return COMM_SEND_ERROR;
   }
   m_bIsCheck400220 = 1;
   switch (result) {
-    case 0:
+    case COMM_DONE:
       g_TranObj.bOnlineDone = 1;
       ProcTranResponse();
       SetTimeFromResponse();
@@ -213,7 +215,7 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
           // gets the failed receipt with its refund notice.
           DrawWholeScreen("../images/Error_Receive.png");
           bIsRelease = 1;
-          result = 7;
+          result = COMM_NO_REPLY;
           break;
         }
         m_bIsCheck400220 = 0;
@@ -226,17 +228,17 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
         if (IsApproved(&g_TranObj)) m_bIsCheck400220 = 0;
       }
       break;
-    case 5:
+    case COMM_LINK_FAILED:
       UiShowMessage(MSG_SEND_RECEIVE, NULL, NULL, NULL, 0);
       WifiScanIfLan();
       bIsRelease = 1;
       break;
-    case 7:
-    case 23:
-      // No usable reply, with or without a length prefix: reported as 7.
+    case COMM_NO_REPLY:
+    case COMM_NO_REPLY_PREFIXED:
+      // No usable reply, with or without a length prefix: reported as COMM_NO_REPLY.
       DrawWholeScreen("../images/Error_Receive.png");
       bIsRelease = 1;
-      result = 7;
+      result = COMM_NO_REPLY;
       break;
     default:
       UiShowMessage(MSG_ERROR, NULL, NULL, NULL, 1000);

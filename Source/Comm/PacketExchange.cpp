@@ -31,6 +31,8 @@ namespace {
 const int kTpduLen = 5;
 const int kMacLen = 8;
 const int kPrefixLen = 2;
+// The send statuses from this one up report a failure of the link.
+const unsigned char kFirstLinkFailureStatus = 243;
 // Room for the packed message: the packet also carries the TPDU and the MAC,
 // and the length prefix is inserted in front of it in the same buffer.
 const int kMaxMessage = PACKET_BUFF_SIZE - kPrefixLen - kTpduLen - kMacLen;
@@ -94,18 +96,30 @@ void DropLastReversal(void) {
 }
 
 int DrawsNoPictures(const TranObj* rec) {
-  return bIsThreadIsAlive.load() != 0 || rec->TransType == 9 || rec->TransType == 26;
+  return bIsThreadIsAlive.load() != 0 || rec->TransType == TRANS_PURCHASE_REVERSAL ||
+         rec->TransType == TRANS_OTHER_REVERSAL;
 }
 
 }  // namespace
 
 int IsPrefixedMedium(int nCommType) {
-  return nCommType == 4 || nCommType == 8 || nCommType == 16 || nCommType == 32;
+  return nCommType == COMMS_MEDIA_IP || nCommType == COMMS_MEDIA_TMS_GPRS || nCommType == COMMS_MEDIA_GPRS ||
+         nCommType == COMMS_MEDIA_WIFI;
 }
+
+int IsLinkFailureStatus(unsigned char status) { return status >= kFirstLinkFailureStatus; }
 
 int IsHostRequestType(int transType) {
   switch (transType) {
-    case 1: case 5: case 8: case 13: case 25: case 36: case 37: case 38: case 39:
+    case TRANS_PURCHASE:
+    case TRANS_BALANCE:
+    case TRANS_VOUCHER:
+    case TRANS_BILL:
+    case TRANS_TOPUP:
+    case TRANS_KEY_INJECTION:
+    case TRANS_GET_PARAM:
+    case TRANS_GET_SHEBA:
+    case TRANS_SET_SHEBA:
       return 1;
     default:
       return 0;
@@ -113,7 +127,8 @@ int IsHostRequestType(int transType) {
 }
 
 int IsReversibleType(int transType) {
-  return transType == 1 || transType == 8 || transType == 13 || transType == 25;
+  return transType == TRANS_PURCHASE || transType == TRANS_VOUCHER || transType == TRANS_BILL ||
+         transType == TRANS_TOPUP;
 }
 
 int MakeReqPacket(TranObj* rec, PacketBuffers* pk) {
@@ -260,7 +275,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
     if (advancedBeforeSend) DecTraceNo();
     return COMM_LINK_FAILED;
   }
-  if (status >= 243) {
+  if (IsLinkFailureStatus(status)) {
     // The host may have received it: the financial request is queued for reversal.
     if (hostType && !advancedBeforeSend) IncreaseTraceNo();
     if (reversible && !queuedBeforeSend && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);

@@ -41,12 +41,18 @@ extern uint32_t& usRecvPacketLen;
 extern int32_t m_Count_E_Connect;
 
 // 1 for the media that put a 2-byte big-endian length before every packet
-// (nCommType 4, 8, 16 and 32); 0 for dial-up.
+// (COMMS_MEDIA_IP, COMMS_MEDIA_TMS_GPRS, COMMS_MEDIA_GPRS and COMMS_MEDIA_WIFI);
+// 0 for dial-up.
 int IsPrefixedMedium(int nCommType);
+// 1 for the send statuses of the link-failure band, 243 to 255: the link failed
+// under the send. Two of them, COMMS_SEND_LINK_DOWN and COMMS_SEND_NO_LINK, mean
+// that nothing left the terminal; after any other the host may hold the request.
+int IsLinkFailureStatus(unsigned char status);
 // 1 for the transaction types that are host requests and advance the trace
-// number: 1, 5, 8, 13, 25, 36, 37, 38, 39.
+// number: purchase, balance, voucher, bill, top-up and the four terminal
+// management types (TRANS_KEY_INJECTION to TRANS_SET_SHEBA).
 int IsHostRequestType(int transType);
-// 1 for the financial types queued for reversal: 1, 8, 13, 25.
+// 1 for the financial types queued for reversal: purchase, voucher, bill, top-up.
 int IsReversibleType(int transType);
 
 // Frames the request of the record into the send buffer (TPDU, packed
@@ -62,7 +68,8 @@ int MakeReqPacket(TranObj* rec, PacketBuffers* pk);
 void GetRequestMacKey(int transType, unsigned char* key);
 
 // Shows the sending picture (unless the pending-transaction worker runs or the
-// type is 9 or 26), then Comms_Send. The send status (0 sent).
+// type is TRANS_PURCHASE_REVERSAL or TRANS_OTHER_REVERSAL), then Comms_Send.
+// The send status (0 sent).
 unsigned char SendPacket(const unsigned char* buffer, int length);
 unsigned char SendPacket(const TranObj* rec, const unsigned char* buffer, int length);
 // Shows the receiving picture likewise, then Comms_Recv into buffer (size

@@ -91,7 +91,9 @@ int EncryptPinBlock(char* pinBuffer, const char* pan) {
   return made;
 }
 
-static int IsAmountPromptType(int type) { return type == 1 || type == 7 || type == 13; }
+static int IsAmountPromptType(int type) {
+  return type == TRANS_PURCHASE || type == TRANS_BILL_CHOSEN || type == TRANS_BILL;
+}
 
 static void AmountPrompt(const char* digits, char* text, int size) {
   char amount[32];
@@ -107,7 +109,7 @@ int MakePinPrompt(char* text, int size) {
   int type = t->TransType;
   char amount[14];
   snprintf(amount, sizeof amount, "%.12s", t->IsoFields.szAmount);
-  if (type == 25) {
+  if (type == TRANS_TOPUP) {
     snprintf(text, (size_t)size, "%.15s", t->szMobileNo);
     return 3;
   }
@@ -115,7 +117,7 @@ int MakePinPrompt(char* text, int size) {
     AmountPrompt(amount, text, size);
     return 1;
   }
-  if (type == 8 && t->nVoucherCount > 0) {
+  if (type == TRANS_VOUCHER && t->nVoucherCount > 0) {
     // The voucher total in 64 bits: a 12-digit amount times the count.
     long long total = 0;
     if (__builtin_mul_overflow(strtoll(amount, NULL, 10), (long long)t->nVoucherCount, &total)) return 2;

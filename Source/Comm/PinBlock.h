@@ -26,7 +26,7 @@ int MakePanBlockField(const char* pan, char* out);
 
 // Prompt of the PIN screen for g_TranObj into text (size bytes) and the screen
 // kind: 1 with the amount ("مبلغ %s ریال", grouped by commas; a voucher's amount
-// times its count), 3 with the mobile number of a top-up by number (type 25),
+// times its count), 3 with the mobile number of a direct top-up (TRANS_TOPUP),
 // 2 without text (text empty).
 int MakePinPrompt(char* text, int size);
 

@@ -292,15 +292,15 @@ namespace {
 // The builder of a first request of a transaction type; NULL when it has none.
 const MsgKind* KindOfType(int type) {
   switch (type) {
-    case 1: return &kPurchase;
-    case 5: return &kBalance;
-    case 8: return &kCharge;
-    case 13: return &kBill;
-    case 25: return &kTopUp;
-    case 36: return &kKeyInjection;
-    case 37: return &kGetParam;
-    case 38: return &kGetSheba;
-    case 39: return &kSetSheba;
+    case TRANS_PURCHASE: return &kPurchase;
+    case TRANS_BALANCE: return &kBalance;
+    case TRANS_VOUCHER: return &kCharge;
+    case TRANS_BILL: return &kBill;
+    case TRANS_TOPUP: return &kTopUp;
+    case TRANS_KEY_INJECTION: return &kKeyInjection;
+    case TRANS_GET_PARAM: return &kGetParam;
+    case TRANS_GET_SHEBA: return &kGetSheba;
+    case TRANS_SET_SHEBA: return &kSetSheba;
     default: return nullptr;
   }
 }
@@ -309,7 +309,8 @@ int SetCommReqFields(TranObj* rec, unsigned char* bitmap) {
   IsoFieldBuffers* f = &rec->IsoFields;
   SetDefaultHostNiiTpdu(rec);
   PutText(f->szEntryMode, "021");
-  PutText(f->szField25, (rec->TransType == 9 || rec->TransType == 26) ? "29" : "10");
+  int reversal = rec->TransType == TRANS_PURCHASE_REVERSAL || rec->TransType == TRANS_OTHER_REVERSAL;
+  PutText(f->szField25, reversal ? "29" : "10");
 
   char date[16] = {0};
   char time[16] = {0};
@@ -338,25 +339,25 @@ int NothingBuilt(TranObj* rec, int newType) {
 int PrepReversal(TranObj* rec, unsigned char* bitmap) {
   rec->nOrgTransType = rec->TransType;
   switch (rec->TransType) {
-    case 1: {
+    case TRANS_PURCHASE: {
       int r = Build(rec, kRevPurchase, bitmap);
-      rec->TransType = 9;
+      rec->TransType = TRANS_PURCHASE_REVERSAL;
       return r;
     }
-    case 8: return Build(rec, kRevCharge, bitmap);
-    case 13: return Build(rec, kRevBill, bitmap);
-    case 25: return Build(rec, kRevTopUp, bitmap);
-    default: return NothingBuilt(rec, 9);
+    case TRANS_VOUCHER: return Build(rec, kRevCharge, bitmap);
+    case TRANS_BILL: return Build(rec, kRevBill, bitmap);
+    case TRANS_TOPUP: return Build(rec, kRevTopUp, bitmap);
+    default: return NothingBuilt(rec, TRANS_PURCHASE_REVERSAL);
   }
 }
 
 int PrepAdvice(TranObj* rec, unsigned char* bitmap) {
   switch (rec->TransType) {
-    case 1: return Build(rec, kAdvPurchase, bitmap);
-    case 8: return Build(rec, kAdvCharge, bitmap);
-    case 13: return Build(rec, kAdvBill, bitmap);
-    case 25: return Build(rec, kAdvTopUp, bitmap);
-    default: return NothingBuilt(rec, 1);
+    case TRANS_PURCHASE: return Build(rec, kAdvPurchase, bitmap);
+    case TRANS_VOUCHER: return Build(rec, kAdvCharge, bitmap);
+    case TRANS_BILL: return Build(rec, kAdvBill, bitmap);
+    case TRANS_TOPUP: return Build(rec, kAdvTopUp, bitmap);
+    default: return NothingBuilt(rec, TRANS_PURCHASE);
   }
 }
 

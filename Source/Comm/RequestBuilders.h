@@ -57,10 +57,11 @@ extern unsigned char g_BitMap[8];
 void SetDefaultHostNiiTpdu(void);
 void SetDefaultHostNiiTpdu(TranObj* rec);
 
-// Common fields of a first request (NII/TPDU, 22 "021", 25 "29" for types 9 and
-// 26 else "10", 12 hhmmss and 13 MMDD of now, 41 TID and 42 MID of acquirer 1),
-// then the builder of TransType (1, 5, 8, 13, 25, 36-39). Returns the builder's
-// result, REQ_NONE when the type has no builder.
+// Common fields of a first request (NII/TPDU, 22 "021", 25 "29" for
+// TRANS_PURCHASE_REVERSAL and TRANS_OTHER_REVERSAL else "10", 12 hhmmss and 13
+// MMDD of now, 41 TID and 42 MID of acquirer 1), then the builder of TransType
+// (purchase, balance, voucher, bill, top-up and the four terminal management
+// types). Returns the builder's result, REQ_NONE when the type has no builder.
 int SetCommReqField_5390(void);
 int SetCommReqField_5390(TranObj* rec);
 
@@ -103,12 +104,14 @@ int PrepPkt_ADVICE_BILLPAYT(void);
 int PrepPkt_ADVICE_BILLPAYT(TranObj* rec);
 
 // The reversal of the queued record in g_TranObj: nOrgTransType := TransType;
-// type 1 → reversal of a purchase and TransType := 9; 8, 13, 25 → their
-// reversals, type kept; any other type builds nothing (REQ_NONE), TransType := 9
-// and field 0 is emptied, so the stored request cannot go out again as it was.
+// a purchase → its reversal and TransType := TRANS_PURCHASE_REVERSAL; voucher,
+// bill and top-up → their reversals, type kept; any other type builds nothing
+// (REQ_NONE), TransType := TRANS_PURCHASE_REVERSAL and field 0 is emptied, so
+// the stored request cannot go out again as it was.
 int PrepReversalPacket(void);
 int PrepReversalPacket(TranObj* rec);
-// The advice of the queued record: 1, 8, 13, 25 → their advices; any other type
-// builds nothing (REQ_NONE), TransType := 1 and field 0 is emptied.
+// The advice of the queued record: purchase, voucher, bill and top-up → their
+// advices; any other type builds nothing (REQ_NONE), TransType := TRANS_PURCHASE
+// and field 0 is emptied.
 int PrepAdvicePacket(void);
 int PrepAdvicePacket(TranObj* rec);

@@ -18,7 +18,9 @@ namespace {
 const char kStanKey[] = "TRANSACTION.STAN";
 const char kScheduleReverseKey[] = "TRANSACTION.SCHEDULE_REVERSE";
 
-int IsQueuedType(int type) { return type == 1 || type == 8 || type == 13 || type == 25; }
+int IsQueuedType(int type) {
+  return type == TRANS_PURCHASE || type == TRANS_VOUCHER || type == TRANS_BILL || type == TRANS_TOPUP;
+}
 
 // Appends the written copy of rec (no track 2, PIN blocks or voucher PIN; the
 // journal's PAN masked) to record file `file`.

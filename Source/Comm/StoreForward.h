@@ -6,8 +6,9 @@
 
 #include "TranObj.h"
 
-// Appends g_TranObj to the journal when TransType is 1, 8, 13 or 25, field 0 is
-// "0210" and the code "00"; otherwise nothing. 0, or 255 when the append failed.
+// Appends g_TranObj to the journal when TransType is a purchase, voucher, bill or
+// top-up, field 0 is "0210" and the code "00"; otherwise nothing. 0, or 255 when
+// the append failed.
 int SaveTransData(void);
 // Appends g_TranObj to REVERSAL.DB / CONF_ADVICE.DB: 0, or 255 on failure.
 int SaveReversalTranData(void);
@@ -23,7 +24,7 @@ int SaveAdviceTranDataOf(const TranObj* rec);
 void ClearReversal(void);
 
 // 1 when rec, as unpacked from its reply, is an approval the online procedure
-// journals (TransType 1, 8, 13 or 25, field 0 "0210", code "00"). Its reversal
+// journals (purchase, voucher, bill or top-up, field 0 "0210", code "00"). Its reversal
 // copy stays queued until RecordApprovedTransaction has made the outcome durable.
 int IsJournalledApproval(const TranObj* rec);
 // Makes an approval of g_TranObj durable, in the order a crash can always

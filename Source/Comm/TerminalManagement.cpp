@@ -21,8 +21,6 @@
 #include "config.h"
 #include "config_batch.h"
 
-enum { TMS_KEY_INJECTION = 36, TMS_GET_PARAM = 37, TMS_GET_SHEBA = 38, TMS_SET_SHEBA = 39 };
-
 // 1 when the stored value of key is exactly length bytes long.
 static int StoredLength(const char* key, int length) {
   uint8_t buf[40];
@@ -95,11 +93,11 @@ void ConfirmTmsSuccess(void) {
 static int RunTmsExchange(int type, int shebaIdx) {
   if (checkTMSZORVA() == 0) return -1;
   g_TranObj.TransType = type;
-  if (type == TMS_SET_SHEBA) g_TranObj.nShebaIdx = shebaIdx;
+  if (type == TRANS_SET_SHEBA) g_TranObj.nShebaIdx = shebaIdx;
   if (GetCfgFactoryMode() != 0) LoadMidTidFile();
   UiShowMessage(MSG_SEND_RECEIVE, NULL, NULL, NULL, 0);
   StartPreDialTMS();
-  if (type == TMS_KEY_INJECTION) {
+  if (type == TRANS_KEY_INJECTION) {
     char* tid = g_TranObj.IsoFields.szTermId;
     memset(tid, 0, sizeof g_TranObj.IsoFields.szTermId);
     GetCfgData("ACQS._1.HOST.TID", tid, sizeof g_TranObj.IsoFields.szTermId);
@@ -130,7 +128,7 @@ static int RunApprovedTmsExchange(int kind) {
 }
 
 int KeyInjection(void) {
-  if (!RunApprovedTmsExchange(TMS_KEY_INJECTION)) return 0;
+  if (!RunApprovedTmsExchange(TRANS_KEY_INJECTION)) return 0;
   if (!ReplyCarriesKeys() || !WorkingKeysStored()) {
     // A reply without three whole keys stores none (its handler says so when it
     // ran); nothing is confirmed.
@@ -145,7 +143,7 @@ int KeyInjection(void) {
 }
 
 int GetParam(void) {
-  int result = RunTmsExchange(TMS_GET_PARAM, 0);
+  int result = RunTmsExchange(TRANS_GET_PARAM, 0);
   if (result < 0) return 0;
   TmsAdvanceTraceAfterExchange();
   // The identifiers held before the download, for the printout.
@@ -170,14 +168,14 @@ int GetParam(void) {
 }
 
 int GetSheba(void) {
-  if (!RunApprovedTmsExchange(TMS_GET_SHEBA)) return 0;
+  if (!RunApprovedTmsExchange(TRANS_GET_SHEBA)) return 0;
   TmsShebaSuccessMessage();
   ConfirmTmsSuccess();
   return 1;
 }
 
 void SetSheba(int n) {
-  int result = RunTmsExchange(TMS_SET_SHEBA, n);
+  int result = RunTmsExchange(TRANS_SET_SHEBA, n);
   // Terminal management off: nothing is sent, shown or counted.
   if (result < 0) return;
   if (result != 0) {

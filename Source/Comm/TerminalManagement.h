@@ -5,13 +5,13 @@
 // (TERMINAL.NEEDTMS "1", once working keys are stored) and sets the clock.
 #pragma once
 
-// Type 36: the MAC, PIN and data working keys. 1 on success, 0 otherwise.
+// TRANS_KEY_INJECTION: the MAC, PIN and data working keys. 1 on success, 0 otherwise.
 int KeyInjection(void);
-// Type 37: terminal name, receipt header, PSP, call centre, card-reader code.
+// TRANS_GET_PARAM: terminal name, receipt header, PSP, call centre, card-reader code.
 int GetParam(void);
-// Type 38: the Sheba account list.
+// TRANS_GET_SHEBA: the Sheba account list.
 int GetSheba(void);
-// Type 39: makes SHEBA._n.ID the active account. Does nothing when terminal
+// TRANS_SET_SHEBA: makes SHEBA._n.ID the active account. Does nothing when terminal
 // management is off.
 void SetSheba(int n);
 

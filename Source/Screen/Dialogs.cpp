@@ -18,10 +18,6 @@
 #define DLG_HEADER_PICTURE "../images/header.png"
 #define DLG_RECEIPT_PICTURE "../images/yesnoreceipt.png"
 
-#define KEY_ENTER 13
-#define KEY_ESC 27
-#define KEY_BACK 8
-
 #define DLG_TIME_LIMIT_MS 9999
 #define VOUCHER_TIME_LIMIT_MS 19999
 #define VOUCHER_ANSWER_CANCEL (-77)
@@ -115,12 +111,12 @@ static int ReceiptKey(int key, int enterMeansYes) {
 
 static int VoucherKey(int key, int enterMeansYes) {
   (void)enterMeansYes;
-  if (key == '1') {
+  if (key == KEY_1) {
     printf("QELKEY_1369 ");
     fflush(stdout);
     return 1;
   }
-  if (key == '2') {
+  if (key == KEY_2) {
     printf("QELKEY_2 ");
     fflush(stdout);
     return 0;

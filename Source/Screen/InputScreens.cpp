@@ -231,7 +231,7 @@ int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const 
   // Polled every 10 ms; each key press is one digit, however fast they come.
   while (!TimeoutExpired(&m_timeoutFarsiAll)) {
     int key = kbGetKey();
-    if (key == 0) {
+    if (key == KEY_NONE) {
       sysDelayMs(DATE_POLL_MS);
       continue;
     }
@@ -258,7 +258,7 @@ int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const 
       return 0;
     } else if (key == KEY_ESC) {
       return 0;
-    } else if (key >= '0' && key <= '9') {
+    } else if (key >= KEY_0 && key <= KEY_9) {
       if (len < DATE_DIGITS) {
         digits[len] = (char)key;
         digits[len + 1] = 0;

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "QELUIDisplay.h"
-#include "StdEntry.h"
 #include "Touch.h"
 #include "VisualText.h"
 #include "keypad.h"
@@ -147,9 +146,9 @@ static int WaitInput(ListMenu* m, int* result) {
       *result = -1;
       return 2;
     }
-    if (key >= '1' && key <= '4') {
-      if (key - '0' <= m->count) {
-        m->row = key - '0';
+    if (key >= KEY_1 && key <= KEY_4) {
+      if (key - KEY_0 <= m->count) {
+        m->row = key - KEY_0;
         return 1;
       }
       start = sysGetTimerCount();
@@ -167,7 +166,7 @@ static int WaitInput(ListMenu* m, int* result) {
       else if (m->row < m->visible)
         m->row++;
       return 0;
-    } else if (key != 0) {
+    } else if (key != KEY_NONE) {
       start = sysGetTimerCount();
     } else if (sysGetTimerCount() - start > MENU_TIMEOUT_MS) {
       *result = -1;

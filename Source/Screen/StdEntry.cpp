@@ -367,7 +367,7 @@ int cQELStdEntry::ProcessKey(int key) {
     }
   } else if (key == KEY_ESC) {
     rc = ENTRY_CANCEL;
-  } else if (key >= '0' && key <= '9') {
+  } else if (key >= KEY_0 && key <= KEY_9) {
     bool fresh = key != nLastKey;
     if (fresh) ResetMultiTap();
     const char* character = NULL;

@@ -8,19 +8,7 @@
 #include <stdint.h>
 
 #include "dfb.h"
-
-// Key codes delivered by kbGetKey.
-typedef uint16_t KeyCode;
-enum {
-  KEY_BACK = 8,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_UP = 0xF002,          // list menus
-  KEY_DOWN = 0xF003,        // list menus
-  KEY_INPUT_MODE = 0xF201,  // next input mode of an entry
-  KEY_FUNCTION = 0xF202,    // a further function key (the idle screen ignores it)
-  KEY_IDLE_TOUCH = 0xF204,  // a touch of the idle screen, made by the card wait
-};
+#include "keypad.h"  // the key codes (KEY_*)
 
 // Result of an entry and of the input screens.
 typedef int32_t EntryResult;

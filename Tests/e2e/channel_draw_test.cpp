@@ -50,7 +50,7 @@ int DrawProgram(int argc, char** argv) {
   lcdCls();
   lcdDisplay(10, 10, 0, "key %d paper %u", key, status);
   lcdFlip();
-  return kbGetKeyMs(kKeyWaitMs) == 27 ? 0 : 12;
+  return kbGetKeyMs(kKeyWaitMs) == KEY_ESC ? 0 : 12;
 }
 
 class ChannelDraw : public ::testing::Test {

@@ -42,7 +42,7 @@ TEST(EngineWithHost, purchase_after_key_injection_is_verified_journalled_and_adv
   ASSERT_EQ(IsPinKeyPresent(), 1) << "the working keys arrived";
 
   ClearTranObjects();
-  g_TranObj.TransType = 1;
+  g_TranObj.TransType = TRANS_PURCHASE;
   std::strcpy(g_TranObj.IsoFields.szPan, "5894631234567890");
   std::strcpy(g_TranObj.IsoFields.szTrack2, "5894631234567890=2512101");
   std::strcpy(g_TranObj.IsoFields.szAmount, "000000050000");

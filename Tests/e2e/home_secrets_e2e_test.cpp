@@ -213,7 +213,7 @@ void EnginePurchase(const std::string& home) {
   Journal_Init();
   ASSERT_EQ(IsPinKeyPresent(), 1) << "the working keys of key 2 are in the store";
   ClearTranObjects();
-  g_TranObj.TransType = 1;
+  g_TranObj.TransType = TRANS_PURCHASE;
   std::strcpy(g_TranObj.IsoFields.szPan, "5894631234567890");
   std::strcpy(g_TranObj.IsoFields.szTrack2, "5894631234567890=2512101");
   std::strcpy(g_TranObj.IsoFields.szAmount, "000000050000");

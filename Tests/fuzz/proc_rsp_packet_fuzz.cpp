@@ -8,14 +8,15 @@
 
 #include "PacketExchange.h"
 #include "TranObj.h"
+#include "comms.h"
 
 namespace {
 
 void MakeRequest(TranObj* t) {
   static const unsigned char bitmap[8] = {0x70, 0x38, 0x05, 0x80, 0x20, 0x81, 0x90, 0x05};
   memset(t, 0, sizeof *t);
-  t->TransType = 1;
-  t->nCommType = 4;
+  t->TransType = TRANS_PURCHASE;
+  t->nCommType = COMMS_MEDIA_IP;
   IsoFieldBuffers& f = t->IsoFields;
   strcpy(f.szMsgCode, "0200");
   memcpy(f.ucBitMap, bitmap, 8);

@@ -10,6 +10,7 @@
 
 #include "host_crypto.h"
 #include "iran_system.h"
+#include "request_codes.h"
 
 namespace hostsim {
 namespace {
@@ -246,8 +247,8 @@ Outcome Host::Handle(const std::string& frame) {
   std::string reqcode = f62.size() >= 5 && f62.compare(0, 2, "14") == 0 ? f62.substr(2, 3) : "";
   std::string f48 = req.Get(48);
   std::string tid = Trim(req.Get(41));
-  bool legacy995 = reqcode == "995" && FindTlv(f48, "01").value_or("") == "02";
-  if (reqcode == "995") tid = profile_.tid;
+  bool legacy995 = reqcode == kReqParameters && FindTlv(f48, "01").value_or("") == "02";
+  if (reqcode == kReqParameters) tid = profile_.tid;
 
   log << ",\"mti\":" << JsonString(mti) << ",\"proc\":" << JsonString(proc)
       << ",\"req\":" << JsonString(reqcode) << ",\"stan\":" << JsonString(req.Get(11))
@@ -263,7 +264,7 @@ Outcome Host::Handle(const std::string& frame) {
     code = "30";
     log << ",\"error\":" << JsonString(ParseErrorName(parsed.error)) << ",\"field\":" << parsed.field;
   } else {
-    if (reqcode == "996" || legacy995) {
+    if (reqcode == kReqKeyInjection || legacy995) {
       mac_key = master_;
       mac_key_name = "MasterKey";
     } else {
@@ -275,7 +276,7 @@ Outcome Host::Handle(const std::string& frame) {
       mac_ok = RetailMac(mac_key, body) == req.Get(64);
       // A parameter download carries no terminal identifier: besides the
       // profile's, try the keys issued to every terminal seen so far.
-      for (auto it = keys_.begin(); !mac_ok && reqcode == "995" && !legacy995 && it != keys_.end(); ++it) {
+      for (auto it = keys_.begin(); !mac_ok && reqcode == kReqParameters && !legacy995 && it != keys_.end(); ++it) {
         if (RetailMac(it->second.mac, body) == req.Get(64)) {
           mac_ok = true;
           mac_key = it->second.mac;
@@ -285,11 +286,11 @@ Outcome Host::Handle(const std::string& frame) {
     }
     // A parameter download hands the terminal the profile's identifier: from then
     // on the keys it holds are found under that identifier.
-    if (reqcode == "995" && mac_ok) {
+    if (reqcode == kReqParameters && mac_ok) {
       std::string holder = legacy995 ? last_keyed_tid_ : tid;
       if (!holder.empty() && holder != profile_.tid) keys_[profile_.tid] = KeysFor(holder);
     }
-    if (reqcode == "996") last_keyed_tid_ = tid;
+    if (reqcode == kReqKeyInjection) last_keyed_tid_ = tid;
     if (!mac_ok) code = "63";
     if (code.empty() && req.Has(52)) {
       std::string pan = req.Get(2);
@@ -323,7 +324,7 @@ Outcome Host::Handle(const std::string& frame) {
       if (!r.no37) rep.fields[37] = rrn;
       if (mti == "0200") ledger_[key] = {req.Get(4), rrn, false, false};
       if (mti == "0100") rep.fields[54] = "1001364C" + profile_.balance;
-      if (reqcode == "282") {
+      if (reqcode == kReqVoucher) {
         reply48 = MakeTlv("70", "1234-5678-" + std::string(rrn).substr(6)) +
                   MakeTlv("71", std::string(rrn).substr(2, 10) + "4321");
       }
@@ -343,7 +344,7 @@ Outcome Host::Handle(const std::string& frame) {
       }
       log << ",\"ledger\":" << JsonString(state);
     } else if (mti == "0800") {
-      if (reqcode == "996") {
+      if (reqcode == kReqKeyInjection) {
         WorkingKeys k = KeysFor(tid);
         std::string hm = ToHex(TripleDesEcb(master_, k.mac, true));
         std::string hp = ToHex(TripleDesEcb(master_pin_, k.pin, true));
@@ -353,7 +354,7 @@ Outcome Host::Handle(const std::string& frame) {
         Wipe(hm);
         Wipe(hp);
         Wipe(hd);
-      } else if (reqcode == "995") {
+      } else if (reqcode == kReqParameters) {
         auto iran_hex = [](const std::string& utf8) {
           std::string b = Utf8ToIranSystem(utf8);
           return ToHex(b.substr(0, 127));
@@ -361,14 +362,14 @@ Outcome Host::Handle(const std::string& frame) {
         reply48 = MakeTlv("59", Utf8ToIranSystem(profile_.line2)) +
                   MakeTlv("50", iran_hex(profile_.name)) + MakeTlv("62", iran_hex(profile_.psp)) +
                   MakeTlv("61", profile_.callcenter) + MakeTlv("79", profile_.cardreader);
-      } else if (reqcode == "972") {
+      } else if (reqcode == kReqShebaList) {
         std::string list;
         for (size_t i = 0; i < profile_.sheba.size(); ++i) {
           list += (int(i) + 1 == profile_.sheba_active ? "1" : "0") + profile_.sheba[i] +
                   std::string(14, ' ');
         }
         reply48 = MakeTlv("33", list);
-      } else if (reqcode == "973") {
+      } else if (reqcode == kReqShebaUpdate) {
         std::string wanted = FindTlv(f48, "33").value_or("");
         code = "25";
         for (size_t i = 0; i < profile_.sheba.size(); ++i) {
@@ -407,7 +408,7 @@ Outcome Host::Handle(const std::string& frame) {
   rep.mti = reply_mti;
   for (int n : {3, 4, 11, 24, 41})
     if (req.Has(n)) rep.fields[n] = req.Get(n);
-  if (reqcode == "995") rep.fields[41] = profile_.tid;
+  if (reqcode == kReqParameters) rep.fields[41] = profile_.tid;
   if (mti == "0800") rep.fields[42] = profile_.mid;
   // A malformed length needs a variable field: echo field 62 when the reply has none.
   if (r.bad_length && !rep.Has(48) && reply48.empty() && req.Has(62)) rep.fields[62] = req.Get(62);

@@ -4,11 +4,12 @@
 
 #include "MasterKeys.h"
 #include "PacketExchange.h"
+#include "TranObj.h"
 #include "config.h"
 
 void GetRequestMacKey(int transType, unsigned char* key) {
   memset(key, 0, 17);
-  if (transType == 36) {
+  if (transType == TRANS_KEY_INJECTION) {
     memcpy(key, MasterKey, 16);
   } else {
     GetCfgData("TERMINAL.SEC_M", key, 17);

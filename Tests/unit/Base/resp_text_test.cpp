@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RespText.h"
+#include "TranObj.h"
 
 namespace {
 
@@ -143,14 +144,14 @@ TEST(RespText, bank_names_by_code_and_empty_for_unknown_codes) {
 }
 
 TEST(RespText, transaction_type_names_and_result_texts) {
-  EXPECT_STREQ(GetTranTypeName(1), "خرید");
-  EXPECT_STREQ(GetTranTypeName(32), "خرید");
-  EXPECT_STREQ(GetTranTypeName(2), "خرید با شناسه");
-  EXPECT_STREQ(GetTranTypeName(13), "پرداخت قبض");
-  EXPECT_STREQ(GetTranTypeName(25), "شارژ مستقیم");
-  const char* buffer = GetTranTypeName(12);
+  EXPECT_STREQ(GetTranTypeName(TRANS_PURCHASE), "خرید");
+  EXPECT_STREQ(GetTranTypeName(TRANS_CLUB_PURCHASE), "خرید");
+  EXPECT_STREQ(GetTranTypeName(TRANS_PURCHASE_BY_ID), "خرید با شناسه");
+  EXPECT_STREQ(GetTranTypeName(TRANS_BILL), "پرداخت قبض");
+  EXPECT_STREQ(GetTranTypeName(TRANS_TOPUP), "شارژ مستقیم");
+  const char* buffer = GetTranTypeName(TRANS_QR_PURCHASE);
   EXPECT_STREQ(buffer, "خرید کیو آر");
-  EXPECT_EQ(GetTranTypeName(9), buffer);  // one buffer, emptied for an unnamed type
+  EXPECT_EQ(GetTranTypeName(TRANS_PURCHASE_REVERSAL), buffer);  // one buffer, emptied for an unnamed type
   EXPECT_STREQ(buffer, "");
 
   const struct {

@@ -54,11 +54,11 @@ void ExpectSameImage(const Image& got, const Image& want) {
 
 TEST(TranObj, reset_clears_card_data_and_marks_result_minus_three) {
   std::memset(&g_TranObj, 0xAA, sizeof g_TranObj);
-  TransTypeMenu = 8;
+  TransTypeMenu = TRANS_VOUCHER;
   Image before = ImageOf(g_TranObj);
   ResetTranObj();
   ExpectSameImage(ImageOf(g_TranObj), ExpectedResetOf(before));
-  EXPECT_EQ(TransTypeMenu, 0);
+  EXPECT_EQ(TransTypeMenu, TRANS_NONE);
   EXPECT_EQ(g_TranObj.bRespRecv, 0xAA) << "the reply flag lives until the next clear";
   EXPECT_EQ(std::string(g_TranObj.IsoFields.szRespCode, 2), "-3");
 }
@@ -79,7 +79,7 @@ TEST(TranObj, clear_zeroes_every_copy_and_selects_acquirer_one) {
 // A transaction with every secret filled in.
 void FillTransaction(const char* pan) {
   ClearTranObjects();
-  g_TranObj.TransType = 1;
+  g_TranObj.TransType = TRANS_PURCHASE;
   std::strcpy(g_TranObj.IsoFields.szPan, pan);
   std::strcpy(g_TranObj.IsoFields.szAmount, "000000120000");
   std::strcpy(g_TranObj.IsoFields.szTraceNo, "000042");

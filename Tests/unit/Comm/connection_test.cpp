@@ -128,8 +128,9 @@ TEST_F(Connection, record_is_filled_from_the_configuration_by_medium) {
     int medium;
     uint32_t connect, receive;
   } cases[] = {
-      {"DIAL", "N", 2, 31, 32}, {"GPRS", "Y", 16, 41, 42}, {"IP", "Yes", 4, 51, 52},
-      {"IP", "y", 4, 51, 52},   {"Gprs", "N", 0, 0, 0},    {"", "Y", 0, 0, 0},
+      {"DIAL", "N", COMMS_MEDIA_DIAL, 31, 32}, {"GPRS", "Y", COMMS_MEDIA_GPRS, 41, 42},
+      {"IP", "Yes", COMMS_MEDIA_IP, 51, 52},   {"IP", "y", COMMS_MEDIA_IP, 51, 52},
+      {"Gprs", "N", 0, 0, 0},                  {"", "Y", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.media) + " SSL " + c.ssl);
@@ -191,7 +192,7 @@ TEST_F(Connection, tls_link_verifies_the_host_against_the_tmskey_ca) {
   std::string foreign = ReadFileBytes(SourceDir() + "/Tests/unit/Comm/tls/foreign_ca.pem");
   ASSERT_FALSE(foreign.empty());
   memset(&g_TranObj, 0, sizeof g_TranObj);
-  g_TranObj.TransType = 36;
+  g_TranObj.TransType = TRANS_KEY_INJECTION;
   g_TranObj.AcqNo = 1;
   ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT);
 

@@ -62,7 +62,7 @@ class OnlineProcTest : public ::testing::Test {
   void TearDown() override {
     DispRelease();
     Comms_Disconnect();
-    g_CommTxnParams.ucMedia = 255;
+    g_CommTxnParams.ucMedia = COMMS_MEDIA_NONE;
     bIsRelease = 0;
     pc::set_time_scale(1);
   }
@@ -73,11 +73,11 @@ class OnlineProcTest : public ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
   // A purchase request as the flow leaves it before the online procedure.
-  static void NewPurchase(int type = 1) {
+  static void NewPurchase(int type = TRANS_PURCHASE) {
     std::memset(&g_TranObj, 0, sizeof g_TranObj);
     g_TranObj.TransType = type;
     g_TranObj.AcqNo = 1;
-    g_TranObj.nCommType = 4;  // the medium the connection records
+    g_TranObj.nCommType = COMMS_MEDIA_IP;  // the medium the connection records
     std::snprintf(g_TranObj.IsoFields.szPan, sizeof g_TranObj.IsoFields.szPan, "%s", kPan);
     std::snprintf(g_TranObj.IsoFields.szAmount, sizeof g_TranObj.IsoFields.szAmount, "000000050000");
     std::snprintf(g_TranObj.IsoFields.szTrack2, sizeof g_TranObj.IsoFields.szTrack2, "%s=2512101", kPan);
@@ -337,7 +337,8 @@ TEST_F(OnlineProcTest, handlers_run_only_on_an_approval_of_their_own_type) {
     int type;
     const char* code;
     bool stored;
-  } cases[] = {{36, "05", false}, {37, "00", false}, {36, "00", true}};
+  } cases[] = {
+      {TRANS_KEY_INJECTION, "05", false}, {TRANS_GET_PARAM, "00", false}, {TRANS_KEY_INJECTION, "00", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + c.code);
     PutCfgData("TERMINAL.SEC_M", "old", 3);
@@ -424,7 +425,7 @@ TEST_F(OnlineProcTest, terminal_management_gate_is_closed_when_off_and_flushes_t
   EXPECT_EQ(mtis[0], "0420");
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
   EXPECT_EQ(Comms_GetSocketHandle(), -1) << "the link is closed after the flush";
-  EXPECT_EQ(g_TranObj.TransType, 0) << "the record is reset";
+  EXPECT_EQ(g_TranObj.TransType, TRANS_NONE) << "the record is reset";
   // Nothing queued: nothing is sent.
   Quiet([&] { open = checkTMSZORVA(); });
   EXPECT_EQ(open, 1);

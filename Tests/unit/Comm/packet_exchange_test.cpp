@@ -128,7 +128,10 @@ void BuildRequest(Kind kind) {
   strcpy(f.szPan, "5894631234567890");
   strcpy(f.szTrack2, "5894631234567890=2512101");
   strcpy(f.szAmount, "000000050000");
-  g_TranObj.TransType = kind == kBalance ? 5 : kind == kKeyInjection ? 36 : kind == kResent0420 ? 8 : 1;
+  g_TranObj.TransType = kind == kBalance        ? TRANS_BALANCE
+                        : kind == kKeyInjection ? TRANS_KEY_INJECTION
+                        : kind == kResent0420   ? TRANS_VOUCHER
+                                                : TRANS_PURCHASE;
   if (kind == kResent0420) strcpy(g_TranObj.szProductId, "0000000000919");
   ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT) << KindName(kind);
   if (kind == kResent0420) {
@@ -170,7 +173,7 @@ TEST_F(Exchange, request_is_framed_with_tpdu_message_and_mac_under_the_types_key
   unsigned char bytes[17];
   for (int i = 0; i < 17; i++) bytes[i] = uint8_t(i);
   unsigned char key[17];
-  GetRequestMacKey(1, key);
+  GetRequestMacKey(TRANS_PURCHASE, key);
   unsigned char mac[8];
   ASSERT_EQ(CalcRetailMac(mac, bytes, 17, key), 0);
   EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(mac), 8)), "EC3394E91EE8126E");

@@ -111,14 +111,14 @@ TEST(PinBlock, prompt_shows_the_amount_the_voucher_total_or_the_mobile_number) {
     const char* text;
     int kind;
   } cases[] = {
-      {1, "000000012000", 0, "", "مبلغ 12,000 ریال", 1},
-      {13, "000000000500", 0, "", "مبلغ 500 ریال", 1},
-      {8, "000000050000", 2, "", "مبلغ 100,000 ریال", 1},
-      {8, "999999999999", 1000000, "", "مبلغ 999,999,999,999,000,000 ریال", 1},  // past 32 bits
-      {8, "999999999999", 2147483647, "", "", 2},  // past 64 bits: no total is shown
-      {8, "000000050000", 0, "", "", 2},
-      {25, "000000010000", 0, "09121234567", "09121234567", 3},
-      {5, "000000012000", 0, "", "", 2},
+      {TRANS_PURCHASE, "000000012000", 0, "", "مبلغ 12,000 ریال", 1},
+      {TRANS_BILL, "000000000500", 0, "", "مبلغ 500 ریال", 1},
+      {TRANS_VOUCHER, "000000050000", 2, "", "مبلغ 100,000 ریال", 1},
+      {TRANS_VOUCHER, "999999999999", 1000000, "", "مبلغ 999,999,999,999,000,000 ریال", 1},  // past 32 bits
+      {TRANS_VOUCHER, "999999999999", 2147483647, "", "", 2},  // past 64 bits: no total is shown
+      {TRANS_VOUCHER, "000000050000", 0, "", "", 2},
+      {TRANS_TOPUP, "000000010000", 0, "09121234567", "09121234567", 3},
+      {TRANS_BALANCE, "000000012000", 0, "", "", 2},
   };
   for (const Case& c : cases) {
     memset(&g_TranObj, 0, sizeof g_TranObj);
@@ -138,7 +138,7 @@ TEST(PinBlock, enter_pin_puts_the_encrypted_block_in_field_52_and_the_copy) {
   ScreenHome screen;
   StorePinKey();
   memset(&g_TranObj, 0, sizeof g_TranObj);
-  g_TranObj.TransType = 1;
+  g_TranObj.TransType = TRANS_PURCHASE;
   strcpy(g_TranObj.IsoFields.szPan, "5894631234567890");
   strcpy(g_TranObj.IsoFields.szAmount, "000000012000");
   memset(g_TranObj.IsoFields.ucPinBlock, 0x55, sizeof g_TranObj.IsoFields.ucPinBlock);
@@ -170,7 +170,7 @@ TEST(PinBlock, a_card_or_key_that_cannot_make_a_block_is_refused_before_the_pin_
     ScreenHome screen;
     if (c.keyLength >= 0) StorePinKey(c.keyLength);
     memset(&g_TranObj, 0, sizeof g_TranObj);
-    g_TranObj.TransType = 1;
+    g_TranObj.TransType = TRANS_PURCHASE;
     strcpy(g_TranObj.IsoFields.szPan, c.pan);
     unsigned long before = FrameSeq();
     EXPECT_EQ(EnterPIN(), 12) << c.pan << " key " << c.keyLength;
@@ -183,7 +183,7 @@ TEST(PinBlock, a_cancelled_pin_entry_hands_back_nothing) {
   ScreenHome screen;
   StorePinKey();
   memset(&g_TranObj, 0, sizeof g_TranObj);
-  g_TranObj.TransType = 5;
+  g_TranObj.TransType = TRANS_BALANCE;
   strcpy(g_TranObj.IsoFields.szPan, "5894631234567890");
   memset(g_TranObj.IsoFields.ucPinBlock, 0x55, sizeof g_TranObj.IsoFields.ucPinBlock);
   int result = 99;

@@ -174,12 +174,18 @@ TEST_F(RequestBuildersTest, common_fields_then_the_builder_of_the_type) {
     const char* field62;   // request code
     const char* field25;
   } rows[] = {
-      {1, REQ_BUILT, "0200", "200", "10"},  {5, REQ_BUILT, "0100", "108", "10"},
-      {8, REQ_BUILT, "0200", "282", "10"},  {13, REQ_BUILT, "0200", "280", "10"},
-      {25, REQ_BUILT, "0200", "284", "10"}, {36, REQ_BUILT, "0800", "996", "10"},
-      {37, REQ_BUILT, "0800", "995", "10"}, {38, REQ_BUILT, "0800", "972", "29"},
-      {39, REQ_BUILT, "0800", "973", "29"}, {9, REQ_NONE, "", "", "29"},
-      {26, REQ_NONE, "", "", "29"},         {2, REQ_NONE, "", "", "10"},
+      {TRANS_PURCHASE, REQ_BUILT, "0200", "200", "10"},
+      {TRANS_BALANCE, REQ_BUILT, "0100", "108", "10"},
+      {TRANS_VOUCHER, REQ_BUILT, "0200", "282", "10"},
+      {TRANS_BILL, REQ_BUILT, "0200", "280", "10"},
+      {TRANS_TOPUP, REQ_BUILT, "0200", "284", "10"},
+      {TRANS_KEY_INJECTION, REQ_BUILT, "0800", "996", "10"},
+      {TRANS_GET_PARAM, REQ_BUILT, "0800", "995", "10"},
+      {TRANS_GET_SHEBA, REQ_BUILT, "0800", "972", "29"},
+      {TRANS_SET_SHEBA, REQ_BUILT, "0800", "973", "29"},
+      {TRANS_PURCHASE_REVERSAL, REQ_NONE, "", "", "29"},
+      {TRANS_OTHER_REVERSAL, REQ_NONE, "", "", "29"},
+      {TRANS_PURCHASE_BY_ID, REQ_NONE, "", "", "10"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type);
@@ -205,7 +211,7 @@ TEST_F(RequestBuildersTest, common_fields_then_the_builder_of_the_type) {
 // and trace as the flow and the exchange set them, packed by the codec.
 TEST_F(RequestBuildersTest, purchase_packs_into_the_golden_message) {
   Seed(&g_TranObj, "");
-  g_TranObj.TransType = 1;
+  g_TranObj.TransType = TRANS_PURCHASE;
   IsoFieldBuffers& f = g_TranObj.IsoFields;
   snprintf(f.szPan, sizeof f.szPan, "5894631234567890");
   snprintf(f.szAmount, sizeof f.szAmount, "000000050000");
@@ -258,7 +264,7 @@ TEST_F(RequestBuildersTest, request_that_cannot_be_formed_is_never_packed) {
   }
   // Through the common fields as a flow calls it.
   Seed(&g_TranObj, "0000000000921");
-  g_TranObj.TransType = 25;
+  g_TranObj.TransType = TRANS_TOPUP;
   EXPECT_EQ(SetCommReqField_5390(), REQ_NOT_BUILT);
   EXPECT_STREQ(g_TranObj.IsoFields.szMsgCode, "");
 }
@@ -273,22 +279,22 @@ TEST_F(RequestBuildersTest, reversal_and_advice_dispatch_on_the_stored_type) {
     const char* msgType;
     const char* field62;
   } rows[] = {
-      {PrepReversalPacket, 1, REQ_BUILT, 9, 1, "0420", "14400"},
-      {PrepReversalPacket, 8, REQ_BUILT, 8, 8, "0420", "14400"},
-      {PrepReversalPacket, 13, REQ_BUILT, 13, 13, "0420", "14400"},
-      {PrepReversalPacket, 25, REQ_BUILT, 25, 25, "0420", "14400"},
-      {PrepReversalPacket, 5, REQ_NONE, 9, 5, "", "14200"},
-      {PrepAdvicePacket, 1, REQ_BUILT, 1, -1, "0220", "14215"},
-      {PrepAdvicePacket, 8, REQ_BUILT, 8, -1, "0220", "14215"},
-      {PrepAdvicePacket, 13, REQ_BUILT, 13, -1, "0220", "14215"},
-      {PrepAdvicePacket, 25, REQ_BUILT, 25, -1, "0220", "14215"},
-      {PrepAdvicePacket, 5, REQ_NONE, 1, -1, "", "14200"},
+      {PrepReversalPacket, TRANS_PURCHASE, REQ_BUILT, TRANS_PURCHASE_REVERSAL, TRANS_PURCHASE, "0420", "14400"},
+      {PrepReversalPacket, TRANS_VOUCHER, REQ_BUILT, TRANS_VOUCHER, TRANS_VOUCHER, "0420", "14400"},
+      {PrepReversalPacket, TRANS_BILL, REQ_BUILT, TRANS_BILL, TRANS_BILL, "0420", "14400"},
+      {PrepReversalPacket, TRANS_TOPUP, REQ_BUILT, TRANS_TOPUP, TRANS_TOPUP, "0420", "14400"},
+      {PrepReversalPacket, TRANS_BALANCE, REQ_NONE, TRANS_PURCHASE_REVERSAL, TRANS_BALANCE, "", "14200"},
+      {PrepAdvicePacket, TRANS_PURCHASE, REQ_BUILT, TRANS_PURCHASE, -1, "0220", "14215"},
+      {PrepAdvicePacket, TRANS_VOUCHER, REQ_BUILT, TRANS_VOUCHER, -1, "0220", "14215"},
+      {PrepAdvicePacket, TRANS_BILL, REQ_BUILT, TRANS_BILL, -1, "0220", "14215"},
+      {PrepAdvicePacket, TRANS_TOPUP, REQ_BUILT, TRANS_TOPUP, -1, "0220", "14215"},
+      {PrepAdvicePacket, TRANS_BALANCE, REQ_NONE, TRANS_PURCHASE, -1, "", "14200"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.type) + (row.prep == static_cast<int (*)(void)>(PrepReversalPacket) ? " reversal" : " advice"));
     // A queued purchase record: the first request as it was sent.
     Seed(&g_TranObj, "0000000000935");
-    g_TranObj.TransType = 1;
+    g_TranObj.TransType = TRANS_PURCHASE;
     ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT);
     snprintf(g_TranObj.IsoFields.szLocalTime, sizeof g_TranObj.IsoFields.szLocalTime, "101010");
     snprintf(g_TranObj.IsoFields.szLocalDate, sizeof g_TranObj.IsoFields.szLocalDate, "1220");

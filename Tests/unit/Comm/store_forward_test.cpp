@@ -28,12 +28,12 @@ const char kPan[] = "5894631234567890";
 const char kTrack2[] = "5894631234567890=2512101";
 const char kVoucherPin[] = "7391046628501937";
 
-TranObj Purchase(const char* trace, const char* amount = "000000050000", int type = 1) {
+TranObj Purchase(const char* trace, const char* amount = "000000050000", int type = TRANS_PURCHASE) {
   TranObj t;
   std::memset(&t, 0, sizeof t);
   t.TransType = type;
   t.AcqNo = 1;
-  t.nCommType = 4;  // queued while the link was on IP
+  t.nCommType = COMMS_MEDIA_IP;  // queued while the link was on IP
   std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, "0200");
   std::snprintf(t.IsoFields.szPan, sizeof t.IsoFields.szPan, "%s", kPan);
   std::snprintf(t.IsoFields.szProcCode, sizeof t.IsoFields.szProcCode, "000000");
@@ -76,12 +76,12 @@ class StoreForwardTest : public ::testing::Test {
     ASSERT_EQ(OpenConfigStore(), 0);
     Quiet([] { Journal_Init(); });
     std::memset(&g_TranObj, 0x5A, sizeof g_TranObj);
-    g_TranObj.TransType = 1;
+    g_TranObj.TransType = TRANS_PURCHASE;
     std::memcpy(&sentinel_, &g_TranObj, sizeof sentinel_);
   }
   void TearDown() override {
     Comms_Disconnect();
-    g_CommTxnParams.ucMedia = 255;
+    g_CommTxnParams.ucMedia = COMMS_MEDIA_NONE;
     pc::set_time_scale(1);
   }
   template <typename F>
@@ -104,7 +104,7 @@ class StoreForwardTest : public ::testing::Test {
 
 TEST_F(StoreForwardTest, written_records_hold_no_track2_pin_block_or_voucher_pin_and_the_journal_masks_the_pan) {
   TranObj t = Approved("000042");
-  t.TransType = 8;
+  t.TransType = TRANS_VOUCHER;
   std::snprintf(t.szVoucherPin, sizeof t.szVoucherPin, "%s", kVoucherPin);
   std::memcpy(&g_TranObj, &t, sizeof t);
   EXPECT_EQ(SaveTransData(), 0);
@@ -131,9 +131,9 @@ TEST_F(StoreForwardTest, the_journal_keeps_only_approved_0210_replies_of_queued_
     const char* code;
     int journaled;
   } cases[] = {
-      {1, "0210", "00", 1}, {8, "0210", "00", 1}, {13, "0210", "00", 1}, {25, "0210", "00", 1},
-      {5, "0210", "00", 0}, {36, "0810", "00", 0}, {1, "0200", "00", 0}, {1, "0210", "51", 0},
-      {1, "02100", "00", 0},
+      {TRANS_PURCHASE, "0210", "00", 1}, {TRANS_VOUCHER, "0210", "00", 1}, {TRANS_BILL, "0210", "00", 1},
+      {TRANS_TOPUP, "0210", "00", 1}, {TRANS_BALANCE, "0210", "00", 0}, {TRANS_KEY_INJECTION, "0810", "00", 0},
+      {TRANS_PURCHASE, "0200", "00", 0}, {TRANS_PURCHASE, "0210", "51", 0}, {TRANS_PURCHASE, "02100", "00", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.mti + " " + c.code);

@@ -43,7 +43,7 @@ int TaskCount() {
 TranObj ApprovedPurchase() {
   TranObj t;
   memset(&t, 0, sizeof t);
-  t.TransType = 1;
+  t.TransType = TRANS_PURCHASE;
   t.AcqNo = 1;
   t.nCommType = COMMS_MEDIA_IP;
   SetDefaultHostNiiTpdu(&t);
@@ -164,7 +164,7 @@ TEST_F(Workers, preprint_worker_starts_on_first_print_and_prints_from_a_copy) {
   EXPECT_EQ(ThreadPreprint.bStarted, 1);
   // The user-interface thread goes on with its record while the header prints.
   strcpy(g_TranObj.IsoFields.szRespCode, "51");
-  g_TranObj.TransType = 5;
+  g_TranObj.TransType = TRANS_BALANCE;
   WaitPreprintThread();
   EXPECT_EQ(ThreadPreprint.bStarted, 0);
   EXPECT_EQ(memcmp(&g_PreprintTranObj, &started, sizeof started), 0);

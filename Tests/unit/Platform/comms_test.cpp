@@ -80,7 +80,7 @@ TEST_F(CommsTest, connect_refuses_records_it_cannot_serve) {
     int expected;
   };
   const Case cases[] = {
-      {"medium 255 (no link)", [](CommTxnParams& p) { p.ucMedia = 255; }, COMMS_ERR_MEDIUM},
+      {"medium 255 (no link)", [](CommTxnParams& p) { p.ucMedia = COMMS_MEDIA_NONE; }, COMMS_ERR_MEDIUM},
       {"medium 0", [](CommTxnParams& p) { p.ucMedia = 0; }, COMMS_ERR_MEDIUM},
       {"medium 3", [](CommTxnParams& p) { p.ucMedia = 3; }, COMMS_ERR_MEDIUM},
       {"empty host", [](CommTxnParams& p) { p.szHostIp[0] = 0; }, COMMS_ERR_PARAM},

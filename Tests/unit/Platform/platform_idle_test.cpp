@@ -30,7 +30,7 @@ TEST(PlatformIdle, waiting_for_a_key_or_a_byte_uses_no_cpu) {
   ASSERT_EQ(idle.command("ping"), "pong");
 
   double before = CpuMs();
-  EXPECT_EQ(kbGetKeyMs(1500), 255);
+  EXPECT_EQ(kbGetKeyMs(1500), KEY_TIMEOUT);
   unsigned char b;
   portOpen(0, "115200,8,n,1");
   EXPECT_EQ(portRecv(0, &b, 500), 255);

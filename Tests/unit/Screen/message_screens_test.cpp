@@ -14,6 +14,7 @@
 #include "VisualText.h"
 #include "display_internal.h"
 #include "frame_items.h"
+#include "keypad.h"
 #include "pc_internal.h"
 #include "sys.h"
 #include "temp_home.h"
@@ -166,7 +167,7 @@ TEST_F(MessageScreens, waits_below_a_second_become_half_a_second_and_a_key_ends_
     EXPECT_GE(took, c.at_least);
     EXPECT_LT(took, c.below);
     if (c.wait != 0) {
-      EXPECT_EQ(result, 255) << "no key in time";
+      EXPECT_EQ(result, KEY_TIMEOUT) << "no key in time";
     }
   }
   std::thread key([] {
@@ -177,7 +178,7 @@ TEST_F(MessageScreens, waits_below_a_second_become_half_a_second_and_a_key_ends_
   int result = UiShowMessage(4, nullptr, nullptr, nullptr, 60000);
   testing::internal::GetCapturedStdout();
   key.join();
-  EXPECT_EQ(result, '5');
+  EXPECT_EQ(result, KEY_5);
 }
 
 TEST_F(MessageScreens, timed_message_shows_for_its_time_with_the_info_picture_for_kind_11) {

@@ -210,8 +210,8 @@ TEST_F(StdEntryTest, constructors_leave_no_field_unset) {
   made.NextInputMode();
   made.LoadKeyMap();
   EXPECT_EQ(made.nMode, INPUT_CUSTOM) << "modes 2 to 32 are passed over";
-  EXPECT_EQ(made.ProcessKey('5'), ENTRY_REDRAW);
-  EXPECT_EQ(made.ProcessKey('5'), ENTRY_REDRAW);
+  EXPECT_EQ(made.ProcessKey(KEY_5), ENTRY_REDRAW);
+  EXPECT_EQ(made.ProcessKey(KEY_5), ENTRY_REDRAW);
   char value[8];
   made.GetValue(value);
   EXPECT_STREQ(value, "y");
