@@ -40,9 +40,6 @@ extern uint32_t& usRecvPacketLen;
 // Link-status send failures since start-up; the sixth reboots the terminal.
 extern int32_t m_Count_E_Connect;
 
-// 1 for the media that put a 2-byte big-endian length before every packet
-// (nCommType 4, 8, 16 and 32); 0 for dial-up.
-int IsPrefixedMedium(int nCommType);
 // 1 for the transaction types that are host requests and advance the trace
 // number: 1, 5, 8, 13, 25, 36, 37, 38, 39.
 int IsHostRequestType(int transType);
