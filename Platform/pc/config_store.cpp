@@ -283,8 +283,10 @@ int ConfigStore::load(const std::string& file) {
       ok = pc::from_hex(hex.value(), e.value) && len &&
            e.value.size() == static_cast<std::size_t>(len.as_llong(-1));
     } else if (ok && sealed) {
+      // The store never writes an empty sealed value (a nonce and a tag at least):
+      // one is damage, and kept it would read as a secret to seal afresh.
       e.sealed = sealed.value();
-      ok = len && len.as_llong(-1) >= 0;
+      ok = len && len.as_llong(-1) >= 0 && !e.sealed.empty();
       if (ok && device_key(why) && pc::open_config_value(*key_, key, e.sealed, e.value)) {
         ok = e.value.size() == static_cast<std::size_t>(len.as_llong(-1));
         if (!pc::is_secret_config_key(key)) {

@@ -57,6 +57,13 @@ Registry& registry() {
   return *r;
 }
 
+// A reply as one line: its line ends become blanks.
+std::string one_line(std::string reply) {
+  for (char& ch : reply)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return reply;
+}
+
 std::vector<std::string> verb_names() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
@@ -382,7 +389,7 @@ std::string control_dispatch(const std::string& line) {
     auto it = r.verbs.find(verb);
     if (it != r.verbs.end()) handler = it->second;
   }
-  if (!handler) return "ERR unknown command: " + verb + " (try help)";
+  if (!handler) return one_line("ERR unknown command: " + verb + " (try help)");
 
   std::string reply;
   try {
@@ -391,9 +398,7 @@ std::string control_dispatch(const std::string& line) {
     reply = std::string("ERR ") + e.what();
   }
   if (reply.empty()) reply = "OK";
-  for (char& ch : reply)
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  return reply;
+  return one_line(std::move(reply));
 }
 
 void control_start() { server().start(); }

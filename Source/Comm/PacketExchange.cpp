@@ -13,6 +13,7 @@
 #include "Connection.h"
 #include "Des.h"
 #include "RecordFiles.h"
+#include "Framing.h"
 #include "Workers.h"
 #include "comms.h"
 #include "config.h"
@@ -57,37 +58,6 @@ void TypeBytes(const char* text, unsigned char* out) {
   out[1] = (unsigned char)(((text[2] - '0') << 4) | (text[3] - '0'));
 }
 
-// Inserts the big-endian length in front of the framed packet on the prefixed
-// media. The send length.
-int AddLengthPrefix(const TranObj* rec, PacketBuffers* pk) {
-  int len = pk->usSendPacketLen;
-  if (!IsPrefixedMedium(rec->nCommType)) return len;
-  memmove(pk->sSendPacketBuff + kPrefixLen, pk->sSendPacketBuff, len);
-  pk->sSendPacketBuff[0] = (unsigned char)(len >> 8);
-  pk->sSendPacketBuff[1] = (unsigned char)(len & 0xFF);
-  pk->usSendPacketLen = (uint16_t)(len + kPrefixLen);
-  return len + kPrefixLen;
-}
-
-// Takes the reply of count bytes: on the prefixed media the 2-byte length gives
-// the reply, which is moved to the front of the buffer. 0, or -1 when nothing
-// usable was received (no bytes, or a length larger than what came after it).
-int TakeReply(const TranObj* rec, PacketBuffers* pk, int count) {
-  pk->usRecvPacketLen = 0;
-  if (count <= 0) return -1;
-  if (count > PACKET_BUFF_SIZE) count = PACKET_BUFF_SIZE;
-  if (!IsPrefixedMedium(rec->nCommType)) {
-    pk->usRecvPacketLen = (uint32_t)count;
-    return 0;
-  }
-  if (count < kPrefixLen) return -1;
-  int declared = (pk->sRecvPacketBuff[0] << 8) | pk->sRecvPacketBuff[1];
-  if (declared > count - kPrefixLen) return -1;
-  memmove(pk->sRecvPacketBuff, pk->sRecvPacketBuff + kPrefixLen, declared);
-  pk->usRecvPacketLen = (uint32_t)declared;
-  return 0;
-}
-
 // Removes the reversal copy this exchange appended before a send that did not
 // happen: it is the last record of REVERSAL.DB.
 void DropLastReversal(void) {
@@ -101,11 +71,6 @@ int DrawsNoPictures(const TranObj* rec) {
 }
 
 }  // namespace
-
-int IsPrefixedMedium(int nCommType) {
-  return nCommType == COMMS_MEDIA_IP || nCommType == COMMS_MEDIA_TMS_GPRS || nCommType == COMMS_MEDIA_GPRS ||
-         nCommType == COMMS_MEDIA_WIFI;
-}
 
 int IsLinkFailureStatus(unsigned char status) { return status >= kFirstLinkFailureStatus; }
 

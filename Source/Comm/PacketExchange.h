@@ -40,10 +40,6 @@ extern uint32_t& usRecvPacketLen;
 // Link-status send failures since start-up; the sixth reboots the terminal.
 extern int32_t m_Count_E_Connect;
 
-// 1 for the media that put a 2-byte big-endian length before every packet
-// (COMMS_MEDIA_IP, COMMS_MEDIA_TMS_GPRS, COMMS_MEDIA_GPRS and COMMS_MEDIA_WIFI);
-// 0 for dial-up.
-int IsPrefixedMedium(int nCommType);
 // 1 for the send statuses of the link-failure band, 243 to 255: the link failed
 // under the send. Two of them, COMMS_SEND_LINK_DOWN and COMMS_SEND_NO_LINK, mean
 // that nothing left the terminal; after any other the host may hold the request.

@@ -11,6 +11,9 @@
 
 static const uint8_t kKnownClock[6] = {0x24, 0x06, 0x15, 0x12, 0x00, 0x00};
 
+// Seconds from 2000 to 2100, which the clock's two-digit year writes as 00 again.
+static const int64_t kCentury = 36524LL * 86400;
+
 static int Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 // Seconds since 1970 of YYMMDDhhmmss digits when they form a real date and time
@@ -51,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t clock[8];
   sysGetTime(clock);
   if (result == 0) {
-    // Only 12 digits of a real date and time are taken, and the clock then
-    // holds them (a second or two may have passed since).
-    int64_t set = (size == 12) ? RealSeconds(text) : -1;
+    // Only 12 digits of a real date and time are taken (the text ends at its
+    // first zero byte), and the clock then holds them (a second or two may have
+    // passed since, from 99 into 00 too).
+    int64_t set = (strlen(text) == 12) ? RealSeconds(text) : -1;
     if (set < 0) abort();
     char now[13];
     for (int i = 0; i < 6; i++) {
@@ -61,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       now[2 * i + 1] = (char)('0' + (clock[i] & 0x0F));
     }
     int64_t read = RealSeconds(now);
+    if (read >= 0 && read < set) read += kCentury;
     if (read < set || read > set + 2) abort();
   } else if (result == -1) {
     if (memcmp(clock, kKnownClock, 5) != 0) abort();

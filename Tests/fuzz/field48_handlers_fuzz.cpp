@@ -1,9 +1,15 @@
 // Fuzz target: the four field-48 handlers of replies (voucher, working keys,
 // terminal information, Sheba list) over arbitrary text, with a real
-// configuration store in a temporary directory. The voucher fields must stay
-// terminated within their sizes and the record around them untouched.
+// configuration store in a memory-backed terminal home (see fuzz_home.h). The
+// voucher fields must stay terminated within their sizes and the record around
+// them untouched.
+//
+// The handlers show a message when a reply is malformed; its tone and its wait
+// for a key take real milliseconds on the PC platform (at least one each, at
+// any time scale), which held the target to a few hundred inputs a second. The
+// link wraps both (see CMakeLists.txt): the tone is not played, the wait ends at
+// once with no key.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,28 +19,24 @@
 #include "OnlineProc.h"
 #include "TranObj.h"
 #include "config.h"
+#include "fuzz_home.h"
 #include "pc_internal.h"
 
 namespace {
 
-char g_Dir[] = "/tmp/field48_fuzz_XXXXXX";
-
-void RemoveDir() {
-  std::string cmd = std::string("rm -rf ") + g_Dir;
-  if (system(cmd.c_str()) != 0) return;
-}
-
 bool Setup() {
-  char* dir = mkdtemp(g_Dir);
-  if (dir == nullptr) abort();
-  atexit(RemoveDir);
-  if (chdir(dir) != 0) abort();
+  fuzz::MakeHome("field48");
   pc::set_time_scale(1000);
   if (InitializeConfig("INTERNALCFG.XML", nullptr, nullptr) != 0) abort();
   return true;
 }
 
 }  // namespace
+
+extern "C" {
+void __wrap_beep(unsigned int, unsigned int) {}
+int __wrap_kbGetKeyMs(int) { return 255; }  // no key in time
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = Setup();

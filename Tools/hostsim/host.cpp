@@ -15,8 +15,11 @@
 namespace hostsim {
 namespace {
 
+// Blanks as Words splits on them (the C locale's white space), so that a line
+// with no word trims to nothing.
 std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  const char* blanks = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(blanks), e = s.find_last_not_of(blanks);
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
@@ -62,6 +65,16 @@ std::string ExpandValue(const std::string& v) {
 }
 
 }  // namespace
+
+std::string RunScript(Host& host, std::istream& in) {
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++n;
+    std::string err = host.Command(line);
+    if (!err.empty()) return std::to_string(n) + ": " + err;
+  }
+  return {};
+}
 
 std::string LoadHexKey(const std::string& path) {
   std::ifstream in(path);

@@ -3,6 +3,7 @@
 // scripted misbehaviour) and one JSON log line.
 #pragma once
 
+#include <istream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -85,6 +86,10 @@ class Host {
   long rrn_counter_ = 0;
 };
 
+// Runs a script on the host: one command a line, as Command takes them (the
+// --script file). "" when every line was taken, else "N: error" for the first
+// line refused (line numbers from 1); the lines after it are not run.
+std::string RunScript(Host& host, std::istream& in);
 // Loads a 32-hex-digit key file; empty on failure.
 std::string LoadHexKey(const std::string& path);
 // Masks a PAN to its first six and last four digits.

@@ -246,14 +246,10 @@ int main(int argc, char** argv) {
       std::cerr << "hostsim: cannot read " << opt.script << "\n";
       return 1;
     }
-    int n = 0;
-    for (std::string line; std::getline(in, line);) {
-      ++n;
-      std::string err = host.Command(line);
-      if (!err.empty()) {
-        std::cerr << "hostsim: " << opt.script << ":" << n << ": " << err << "\n";
-        return 1;
-      }
+    std::string err = hostsim::RunScript(host, in);
+    if (!err.empty()) {
+      std::cerr << "hostsim: " << opt.script << ":" << err << "\n";
+      return 1;
     }
   }
   if (opt.port < 0) {

@@ -276,12 +276,14 @@ TEST_F(ConfigStoreTest, unreadable_entries_are_dropped_and_the_rest_kept) {
       "<?xml version=\"1.0\"?><config><entry key=\"A\" value=\"1\"/>"
       "<entry key=\"B\" len=\"3\" hex=\"41\"/><entry key=\"C\" len=\"1\" hex=\"4G\"/>"
       "<entry key=\"bad key\" value=\"x\"/><entry key=\"A\" value=\"dup\"/>"
-      "<entry key=\"D\" len=\"2\" hex=\"0041\"/></config>";
+      "<entry key=\"D\" len=\"2\" hex=\"0041\"/>"
+      "<entry key=\"TERMINAL.SEC_D\" len=\"16\" sealed=\"\"/>"
+      "<entry key=\"TERMINAL.PASSWORDS.ADMIN\" len=\"0\" sealed=\"\"/></config>";
   WriteFileBytes("INTERNALCFG.XML", xml);
   testing::internal::CaptureStderr();
   ReopenStore();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("holds 4 unreadable entries"), std::string::npos) << err;
+  EXPECT_NE(err.find("holds 6 unreadable entries"), std::string::npos) << err;
   EXPECT_EQ(StoredValue("A"), "1");
   EXPECT_EQ(StoredValue("B"), "<absent>");
   EXPECT_EQ(StoredValue("C"), "<absent>");
@@ -292,6 +294,9 @@ TEST_F(ConfigStoreTest, unreadable_entries_are_dropped_and_the_rest_kept) {
   ReopenStore();  // the rewritten store loads cleanly
   EXPECT_EQ(StoredValue("D"), "\0A"s);
   EXPECT_EQ(SetAside().size(), 1u);
+  // An empty sealed value is damage: it never becomes a secret, not an empty one.
+  EXPECT_EQ(StoredValue("TERMINAL.SEC_D"), "<absent>");
+  EXPECT_EQ(StoredValue("TERMINAL.PASSWORDS.ADMIN"), "<absent>");
 }
 
 TEST(ConfigImportParser, lines_are_split_skipped_and_reported_by_number) {

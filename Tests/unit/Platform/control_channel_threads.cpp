@@ -98,6 +98,8 @@ TEST_F(ControlChannel, answers_each_command_with_one_line_and_refuses_what_it_do
   EXPECT_EQ(c.command("ping"), "pong");
   EXPECT_EQ(c.command("  ping \r"), "pong");
   EXPECT_EQ(c.command("frobnicate 1 2"), "ERR unknown command: frobnicate (try help)");
+  // The refusal echoes the verb on one line, a carriage return inside it too.
+  EXPECT_EQ(c.command("frob\rnicate"), "ERR unknown command: frob nicate (try help)");
   EXPECT_EQ(c.command(""), "ERR empty command");
   std::string help = " " + c.command("help") + " ";
   for (const char* verb : {"clock", "help", "key", "keys", "ping", "serial", "suspend", "swipe", "timescale", "tones",

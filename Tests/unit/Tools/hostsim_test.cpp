@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FarsiShape.h"
+#include "host.h"
 #include "host_crypto.h"
 #include "iran_system.h"
 #include "iso_codec.h"
@@ -663,6 +664,16 @@ TEST(HostsimScript, script_file_rules_and_bad_lines) {
   std::string cmd = BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " +
                     script + " 2>/dev/null";
   EXPECT_NE(std::system(cmd.c_str()), 0);
+}
+
+// A line of white space of any kind (a vertical tab, a form feed) is blank, as
+// is one whose first word is a comment; the first refused line is named.
+TEST(HostsimScript, white_space_lines_are_blank_and_the_refused_line_is_named) {
+  hostsim::Host host(std::string(16, '\x11'), std::string(16, '\x22'));
+  for (const char* blank : {"", "\v", "\f", " \t\v\f\r", "\v# a comment"})
+    EXPECT_EQ(host.Command(blank), "") << testing::PrintToString(std::string(blank));
+  std::istringstream script("# rules\n\v\non mti=0200 decline 05\n\f\nfly\non mti=0100 noreply\n");
+  EXPECT_EQ(hostsim::RunScript(host, script), "5: unknown command: fly");
 }
 
 TEST(HostsimTls, serves_tls_with_the_provisioned_certificate) {
