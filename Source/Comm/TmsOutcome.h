@@ -1,6 +1,7 @@
 // Steps of the terminal management operations after their exchange: the trace
 // number advanced, and a successful parameter download or Sheba list download
 // announced.
+// Release twin: see Source/Legacy
 #pragma once
 
 // Advances TRANSACTION.STAN by one (IncreaseTraceNo). KeyInjection, GetParam and
