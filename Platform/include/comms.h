@@ -2,33 +2,24 @@
  * at a time, opened from a connection record, carrying whole request and reply
  * packets.
  *
- * On the PC every medium (dial-up, GPRS, IP, Wi-Fi) is a TCP connection to the
- * address and port of the connection record, with its connect and receive
- * time-outs; with the TLS flag the connection is TLS (OpenSSL) and the server's
- * certificate is verified against the CA file the key name selects:
- *
- *     <home>/keys/<szKeyName>.pem      (e.g. home/keys/tmskey.pem)
- *
- * which holds one or more PEM CA certificates. The key name is letters, digits,
- * '_', '-' and '.', not starting with '.'; anything else (or an empty name) fails
- * the connect. The certificate must also name the host: an IP address text in
- * szHostIp is matched against the certificate's IP addresses, any other text
- * against its DNS names (and is sent as the TLS server name). TLS 1.2 or later.
- * The TLS session of a verified connection is offered again on the next connect
- * to the same host, port and key (resumption, no new certificate exchange) until
- * the CA file changes, a handshake there fails, or Comms_Deinitialize.
+ * Media. The record's medium (COMMS_MEDIA_*) selects dial-up, Ethernet, GPRS or
+ * Wi-Fi; the host address, port and time-outs come from the record. With the TLS
+ * flag the link is TLS, and it opens only when the server's certificate verifies
+ * against the CA certificates of the key entry szKeyName names and the
+ * certificate names the host of szHostIp (its IP address, or its DNS name).
+ * A key entry that does not exist or cannot be read fails the connect with
+ * COMMS_ERR_TLS_SETUP, a certificate or host that does not verify with
+ * COMMS_ERR_TLS.
  *
  * Framing. On the media IP, GPRS and Wi-Fi the application puts a 2-byte
  * big-endian length in front of each request itself, and Comms_Recv returns the
- * reply with its 2-byte length in front, as it came. On dial-up a real modem
- * delimits each packet by its line framing; the PC stands in for it with the same
- * 2-byte big-endian length on the TCP stream, added by Comms_Send and removed by
- * Comms_Recv, so the application sees bare packets there. The host side thus
- * reads and writes length-prefixed packets on every medium.
+ * reply with its 2-byte length in front, as it came. On dial-up the platform
+ * delimits each packet itself, so the application sees bare packets there.
  *
  * Time-outs are in seconds, as the configuration holds them; 0 means the default
- * of 60 seconds. They are real waits (shortened by the platform's time scale in
- * tests). All calls are serialised; they may be made from any thread.
+ * of 60 seconds. All calls are serialised; they may be made from any thread.
+ *
+ * How the PC stands in for each medium: Platform/pc/README.md.
  */
 #ifndef QEL_PLATFORM_COMMS_H
 #define QEL_PLATFORM_COMMS_H
@@ -57,20 +48,20 @@ typedef struct CommTxnParams {
   uint8_t aucReserved1[3];    /*   1 */
   uint32_t nConnectTimeout;   /*   4: seconds to connect (TCP and TLS handshake) */
   uint32_t nRecvTimeout;      /*   8: seconds to wait for a whole reply */
-  char szDialString[65];      /*  12: dial-up: prefix and number (unused on the PC) */
+  char szDialString[65];      /*  12: dial-up: prefix and number */
   char szHostIp[65];          /*  77: host address: IPv4/IPv6 text or host name */
   uint8_t aucReserved2[2];    /* 142 */
   uint32_t nHostPort;         /* 144: TCP port, 1 to 65535 */
   uint8_t bSsl;               /* 148: 1: TLS */
   uint8_t aucReserved3[3];    /* 149 */
-  uint32_t nMode;             /* 152: the application sets 2; no effect on the PC */
-  char szKeyName[65];         /* 156: TLS key entry: selects the CA file */
-  uint8_t ucReserved221;      /* 221: the application sets 0; no effect on the PC */
+  uint32_t nMode;             /* 152: the application sets 2 */
+  char szKeyName[65];         /* 156: TLS key entry: names the CA certificates */
+  uint8_t ucReserved221;      /* 221: the application sets 0 */
   uint8_t aucReserved4[198];  /* 222 */
 } CommTxnParams;
 
-/* Modem parameter record of Comms_SetModemParameter (36 bytes). A PC has no
- * modem: the record is kept as given and configures nothing. */
+/* Modem parameter record of Comms_SetModemParameter (36 bytes): the dial-up
+ * modem's settings. */
 typedef struct CommModemParams {
   int32_t nWord0;           /*  0: the application sets 1 */
   int32_t nDialSpeed;       /*  4: 1200, 2400, 4800, 7200 or 9600 */
@@ -118,7 +109,7 @@ enum {
   COMMS_ERR_TIMEOUT = -4,    /* connect time-out; reply stalled part-way */
   COMMS_ERR_LINK = -5,       /* refused, unreachable, reset, or closed by the host */
   COMMS_ERR_TOO_BIG = -6,    /* the reply's declared length exceeds the buffer */
-  COMMS_ERR_TLS_SETUP = -7,  /* bad key name, CA file missing or unreadable */
+  COMMS_ERR_TLS_SETUP = -7,  /* bad key name; its CA certificates missing or unreadable */
   COMMS_ERR_TLS = -8,        /* handshake failed: certificate or host name not verified */
   COMMS_ERR_RESOLVE = -9     /* the host name does not resolve */
 };
@@ -145,11 +136,10 @@ int Comms_Deinitialize(void);
 /* Records the dial-up modem parameters. 0, or COMMS_ERR_PARAM for NULL. */
 int Comms_SetModemParameter(const CommModemParams* params);
 
-/* Opens the link the record describes, closing any link open before. mode has
- * no effect on the PC (the application passes 1, or its show-wait flag on IP):
- * the call always waits for the connection up to the connect time-out. Returns
- * COMMS_OK when connected, else a negative COMMS_ERR_*; on failure no link is
- * open. */
+/* Opens the link the record describes, closing any link open before; mode is
+ * the application's wait flag (1, or its show-wait flag on IP). The call returns
+ * within the connect time-out: COMMS_OK when connected, else a negative
+ * COMMS_ERR_*; on failure no link is open. */
 int Comms_Connect(int mode, const CommTxnParams* params);
 
 /* Sends length bytes as one packet, waiting at most the connect time-out for the

@@ -9,8 +9,8 @@
 extern "C" {
 #endif
 
-/* The IDirectFB instance, created on first use (headless on a PC); NULL when
- * DirectFB cannot start. The caller must not release it. */
+/* The IDirectFB instance, created on first use; NULL when DirectFB cannot
+ * start. The caller must not release it. */
 IDirectFB* dfb_get_directfb(void);
 
 /* The cached font made from file at size pixels with the DirectFB font attributes

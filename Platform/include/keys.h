@@ -1,4 +1,7 @@
-/* Keys from the terminal's provisioning (home/keys). */
+/* The keys the terminal was provisioned with: the two master keys (MAC and data,
+ * and PIN) under which the host sends the working keys, and the service-code key.
+ * The platform never shows or logs them. Where the PC keeps them:
+ * Platform/pc/keys.cpp. */
 #ifndef QEL_PLATFORM_KEYS_H
 #define QEL_PLATFORM_KEYS_H
 

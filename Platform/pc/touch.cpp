@@ -13,6 +13,11 @@
 // pseudo-terminal: packet mode reports each input flush, inotify each read. Touch
 // data that a flush removed without any read is written again, when it is recent
 // (a touch older than kResendWindow that nobody read is lost, as on a terminal).
+//
+// The PC platform provides no framebuffer device. The touch screens' framebuffer
+// helper (Source/Screen/Touch.h) opens TSLIB_FBDEVICE, else /dev/fb0, when the
+// PC has one the program may write; otherwise the screens take their touches
+// without it.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>

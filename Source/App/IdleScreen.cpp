@@ -1,5 +1,5 @@
-// The idle screen.
+// The idle screen: not drawn yet. IdleScreen is in place for the idle loop and
+// returns at once, drawing nothing.
 #include "IdleScreen.h"
 
-// Drawn by the idle screen module.
 void IdleScreen(void) {}

@@ -1,5 +1,6 @@
-// The response screen of an exchange.
+// The response screen of an exchange: not drawn yet. DisplayResponse is in place
+// for its callers and returns at once, drawing nothing (the screen shown before
+// stays).
 #include "ResponseScreen.h"
 
-// Drawn by the transaction screen module.
 void DisplayResponse(void) {}

@@ -2,4 +2,5 @@
 #pragma once
 
 // Shows the Farsi text of g_TranObj's response code.
+// Not drawn yet: returns without drawing.
 void DisplayResponse(void);

@@ -1,5 +1,5 @@
-// The Wi-Fi network scan after a link failure.
+// The Wi-Fi network scan after a link failure: not built yet. WifiScanIfLan is in
+// place for its caller and returns at once, scanning and drawing nothing.
 #include "WifiScan.h"
 
-// Drawn by the network settings screen module.
 void WifiScanIfLan(void) {}

@@ -2,4 +2,5 @@
 #pragma once
 
 // Scans for Wi-Fi networks when the terminal has a LAN module.
+// Not built yet: returns without scanning.
 void WifiScanIfLan(void);

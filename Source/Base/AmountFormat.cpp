@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "HexBcd.h"
+
 namespace {
 
 const int kCommasInput = 24;       // characters FormatAmountCommas takes
@@ -138,13 +140,8 @@ int InsertDecimalPoint(char* text) {
 }
 
 int FormatAmountDecimal(const unsigned char* amount, char* out) {
-  static const char kHex[] = "0123456789ABCDEF";
   char digits[13];
-  for (int i = 0; i < 6; ++i) {
-    digits[2 * i] = kHex[amount[i] >> 4];
-    digits[2 * i + 1] = kHex[amount[i] & 0x0F];
-  }
-  digits[12] = '\0';
+  BinToHexAsciiZ(digits, amount, 12);
   size_t skip = strspn(digits, "0");
   memcpy(out, digits + skip, 13 - skip);
   return InsertDecimalPoint(out);

@@ -2,6 +2,8 @@
 // restore. The copy holds every byte of the store followed by 100 zero bytes; it
 // is written to a temporary file in the same folder, synced and renamed over the
 // target, so a failed or interrupted copy leaves the target as it was.
+#include "ConfigBackup.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,7 +11,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "ConfigAccess.h"
 #include "file.h"
 #include "sys.h"
 

@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "HexBcd.h"
+
 namespace {
 
 // Tables of FIPS 46, 1-based bit positions.
@@ -88,7 +90,6 @@ const unsigned char Tab_Swap[64] = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
     17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
-const char kHexDigits[] = "0123456789ABCDEF";
 const char kZeroKeyText[] = "0000000000000000";
 
 // Working state of one DES operation; lives on the caller's stack.
@@ -188,9 +189,6 @@ void DesStepHex(int mode, unsigned char* block, const char* keyText) {
   HexToBinN(block, text, 16);
   Wipe(text, sizeof text);
 }
-
-// "%02X" reads either case.
-int AnyCaseHex(char c) { return HexDigitValue((c >= 'a' && c <= 'f') ? (char)(c - 'a' + 'A') : c); }
 
 }  // namespace
 
@@ -304,8 +302,9 @@ int CalcRetailMac(unsigned char* out, const unsigned char* data, int length, con
 int HexToBinN(unsigned char* out, const char* text, int length) {
   int n = length / 2;
   for (int i = 0; i < n; ++i) {
-    int hi = AnyCaseHex(text[2 * i]);
-    int lo = hi < 0 ? -1 : AnyCaseHex(text[2 * i + 1]);
+    // "%02X" reads either case.
+    int hi = HexNibble(text[2 * i], HEX_EITHER_CASE);
+    int lo = hi < 0 ? -1 : HexNibble(text[2 * i + 1], HEX_EITHER_CASE);
     if (hi < 0 || lo < 0) return -1;
     out[i] = (unsigned char)(hi * 16 + lo);
   }
@@ -335,20 +334,11 @@ void BitsToBytes(const unsigned char* bits, unsigned char* bytes) {
   }
 }
 
-void ByteToHex2(unsigned char b, char* out) {
-  out[0] = kHexDigits[b >> 4];
-  out[1] = kHexDigits[b & 0x0F];
-  out[2] = '\0';
-}
+void ByteToHex2(unsigned char b, char* out) { ByteToHexPair(b, out); }
 
-void Bytes8ToHex16(const unsigned char* bytes, char* out) {
-  for (int i = 0; i < 8; ++i) ByteToHex2(bytes[i], out + 2 * i);
-}
+void Bytes8ToHex16(const unsigned char* bytes, char* out) { BytesToHexText(out, bytes, 8); }
 
-int HexDigitValue(char ch) {
-  const char* p = ch != '\0' ? strchr(kHexDigits, ch) : nullptr;
-  return p != nullptr ? (int)(p - kHexDigits) : -1;
-}
+int HexDigitValue(char ch) { return HexNibble(ch, HEX_UPPER_CASE); }
 
 int Hex2ToByte(const char* text) {
   int hi = HexDigitValue(text[0]);

@@ -1,5 +1,6 @@
 // Conversions between bytes, hexadecimal text, packed BCD and decimal text,
-// big-endian codecs, integer texts, and the LRC and CRC-16 checksums.
+// big-endian codecs, integer texts, and the LRC and CRC-16 checksums. Hex digits
+// are read by HexNibble and written by NibbleToHex only.
 #include "HexBcd.h"
 
 #include <limits.h>
@@ -11,25 +12,15 @@
 
 namespace {
 
-const char kHexUpper[] = "0123456789ABCDEF";
-
 thread_local char tBaseText[72];
-
-// 0-15 for a hex digit of either case, else -1.
-int StrictHex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 int Digit(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
 
 void ToHex(char* out, const unsigned char* bytes, int n, bool terminate) {
   int i = 0;
   for (; i < n; ++i) {
-    out[2 * i] = kHexUpper[bytes[i] >> 4];
-    out[2 * i + 1] = kHexUpper[bytes[i] & 0x0F];
+    out[2 * i] = NibbleToHex(bytes[i] >> 4);
+    out[2 * i + 1] = NibbleToHex(bytes[i]);
   }
   if (terminate) out[2 * (i > 0 ? i : 0)] = '\0';
 }
@@ -38,10 +29,10 @@ void ToHex(char* out, const unsigned char* bytes, int n, bool terminate) {
 int PairsToBytes(unsigned char* out, const char* text, int n, bool strictSecond) {
   if (n == 0) n = (int)(strlen(text) / 2);
   for (int i = 0; i < n; ++i) {
-    int hi = StrictHex(text[2 * i]);
+    int hi = HexNibble(text[2 * i], HEX_EITHER_CASE);
     if (hi < 0) return i;
     char c = text[2 * i + 1];
-    int lo = StrictHex(c);
+    int lo = HexNibble(c, HEX_EITHER_CASE);
     if (lo < 0) {
       if (strictSecond) return 0;
       out[i] = (unsigned char)((hi << 4) | 16);
@@ -53,13 +44,42 @@ int PairsToBytes(unsigned char* out, const char* text, int n, bool strictSecond)
   return n;
 }
 
+// What HexStrToBin reads a character as: its nibble, else the character
+// upper-cased minus '0' up to '9' and minus 55 above.
+int HexStrDigit(int c) {
+  int v = HexNibble((char)c, HEX_EITHER_CASE);
+  if (v >= 0) return v;
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  return c <= '9' ? c - '0' : c - 55;
+}
+
+// What AscToBcd reads a character as: its nibble, else its low four bits up to
+// 0x40 and the character upper-cased minus 55 above.
+int AscDigit(int c) {
+  int v = HexNibble((char)c, HEX_EITHER_CASE);
+  if (v >= 0) return v;
+  if (c <= 0x40) return c & 0x0F;
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  return c - 55;
+}
+
 }  // namespace
+
+int HexNibble(char ch, int digits) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (digits == HEX_DECIMAL) return -1;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (digits == HEX_EITHER_CASE && ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+char NibbleToHex(int value) { return "0123456789ABCDEF"[value & 0x0F]; }
 
 int BinToHexAscii(char* out, const unsigned char* bytes, int n) {
   if (n <= 0) return 0;
   for (int i = 0; i < n; ++i) {
     unsigned char b = bytes[i / 2];
-    out[i] = kHexUpper[(i % 2 == 0) ? (b >> 4) : (b & 0x0F)];
+    out[i] = NibbleToHex((i % 2 == 0) ? (b >> 4) : b);
   }
   return n;
 }
@@ -75,16 +95,8 @@ int HexAsciiToBin(unsigned char* out, const char* text, int n) {
   int bytes = (n + 1) / 2;
   for (int i = 0; i < n; ++i) {
     char c = text[i];
-    int v;
-    if (c >= '0' && c <= '?') {
-      v = c - '0';  // ':' to '?' continue as 10-15
-    } else if (c >= 'A' && c <= 'F') {
-      v = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      v = c - 'a' + 10;
-    } else {
-      v = 15;
-    }
+    int v = HexNibble(c, HEX_EITHER_CASE);
+    if (v < 0) v = (c >= ':' && c <= '?') ? c - '0' : 15;  // ':' to '?' continue as 10-15
     if (i % 2 == 0) {
       out[i / 2] = (unsigned char)(v << 4);
     } else {
@@ -96,13 +108,9 @@ int HexAsciiToBin(unsigned char* out, const char* text, int n) {
 
 void HexStrToBin(const char* text, unsigned char* out, int n) {
   for (int i = 0; i < n; ++i) {
-    int v[2];
-    for (int k = 0; k < 2; ++k) {
-      int c = (unsigned char)text[2 * i + k];
-      if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-      v[k] = c <= '9' ? c - '0' : c - 55;
-    }
-    out[i] = (unsigned char)(v[0] * 16 + v[1]);
+    int hi = HexStrDigit((unsigned char)text[2 * i]);
+    int lo = HexStrDigit((unsigned char)text[2 * i + 1]);
+    out[i] = (unsigned char)(hi * 16 + lo);
   }
 }
 
@@ -119,9 +127,8 @@ void BytesToHexText(char* out, const unsigned char* bytes, int n) { ToHex(out, b
 void ByteToHexPair(unsigned char b, char* out) { ToHex(out, &b, 1, true); }
 
 int HexCharValue(char ch) {
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return ch - '0';
+  int v = HexNibble(ch, HEX_EITHER_CASE);
+  return v >= 0 ? v : ch - '0';
 }
 
 int HexPairValue(const char* text) { return HexCharValue(text[0]) * 16 + HexCharValue(text[1]); }
@@ -153,17 +160,9 @@ int IntToDecStr(char* out, unsigned long value, int width) {
   return width;
 }
 
-char NibbleToHex(int value) { return kHexUpper[value & 0x0F]; }
-
 void BytesToHexStr(char* out, const unsigned char* bytes, int n) { ToHex(out, bytes, n, true); }
 
-void BinToHexStr(char* out, const unsigned char* bytes, int n) {
-  for (int i = 0; i < n; ++i) {
-    out[2 * i] = NibbleToHex(bytes[i] >> 4);
-    out[2 * i + 1] = NibbleToHex(bytes[i]);
-  }
-  out[n > 0 ? 2 * n : 0] = '\0';
-}
+void BinToHexStr(char* out, const unsigned char* bytes, int n) { ToHex(out, bytes, n, true); }
 
 void BinToHex(char* out, const unsigned char* bytes, int n) { ToHex(out, bytes, n, false); }
 
@@ -176,23 +175,18 @@ int BinToHexChars(char* out, const unsigned char* bytes, int n) {
 
 void AscToBcd(const char* text, int n, unsigned char* out) {
   for (int i = 0; i + 1 < n; i += 2) {
-    int v[2];
-    for (int k = 0; k < 2; ++k) {
-      int c = (unsigned char)text[i + k];
-      if (c <= 0x40) {
-        v[k] = c & 0x0F;
-      } else {
-        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        v[k] = c - 55;
-      }
-    }
-    out[i / 2] = (unsigned char)(v[0] * 16 + v[1]);
+    int hi = AscDigit((unsigned char)text[i]);
+    int lo = AscDigit((unsigned char)text[i + 1]);
+    out[i / 2] = (unsigned char)(hi * 16 + lo);
   }
 }
 
 int HexCharToNibble(char ch) {
+  int v = HexNibble(ch, HEX_UPPER_CASE);
+  if (v >= 0) return v;
+  // Any other character by the same arithmetic that maps '0'-'9' and 'A'-'F'.
   int c = (unsigned char)ch;
-  int v = (c >> 4) * 10 + (c & 0x0F) - 30;
+  v = (c >> 4) * 10 + (c & 0x0F) - 30;
   if (v > 9) v -= 1;
   return v;
 }

@@ -1,9 +1,10 @@
 // The merchant and terminal identifier file of factory mode, "ZORVAMIDTID":
 // "MID|TID|COUNT" in its first 100 bytes, zero bytes after it.
+#include "MidTidFile.h"
+
 #include <stdio.h>
 #include <string.h>
 
-#include "ConfigAccess.h"
 #include "FieldExtract.h"
 #include "config.h"
 #include "file.h"

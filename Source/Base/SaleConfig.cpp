@@ -1,11 +1,12 @@
 // Sale algorithm and market settings: the algorithm tests, the market mode, the
 // extra-data flag of the transaction record and the "-1" result code.
+#include "SaleConfig.h"
+
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "ConfigAccess.h"
 #include "TranObj.h"
 #include "config.h"
 

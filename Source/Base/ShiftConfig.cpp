@@ -1,11 +1,12 @@
 // The shift counter: SHIFT.NO advanced by one and SHIFT.DATETIME stamped with
 // the Persian date and the time of the change.
+#include "ShiftConfig.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "Calendar.h"
-#include "ConfigAccess.h"
 #include "config.h"
 
 int IncrementShift(void) {

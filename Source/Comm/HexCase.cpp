@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "HexBcd.h"
+
 int HexToBinCase(unsigned char* out, const char* text, int outLength, int textLength, int digitsOnly) {
   if (outLength < 0) outLength = 0;
   if (outLength > 255) outLength = 255;
@@ -12,15 +14,8 @@ int HexToBinCase(unsigned char* out, const char* text, int outLength, int textLe
   int nibbles = 2 * outLength;
   int nibble = textLength < nibbles ? nibbles - textLength : 0;
   for (int i = 0; i < textLength && nibble < nibbles; ++i, ++nibble) {
-    char c = text[i];
-    int v;
-    if (c >= '0' && c <= '9') {
-      v = c - '0';
-    } else if (!digitsOnly && c >= 'A' && c <= 'F') {
-      v = c - 'A' + 10;
-    } else if (!digitsOnly && c >= 'a' && c <= 'f') {
-      v = c - 'a' + 10;
-    } else {
+    int v = HexNibble(text[i], digitsOnly ? HEX_DECIMAL : HEX_EITHER_CASE);
+    if (v < 0) {
       memset(out, 0, outLength);
       return 0;
     }

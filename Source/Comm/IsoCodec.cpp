@@ -10,8 +10,6 @@
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
 // Fields 0, 1 and 3 are carried whatever the bitmap says; 64 (the MAC) never.
 bool Carried(const unsigned char* bitmap, uint32_t n) {
   if (n > 63) return false;
@@ -26,18 +24,17 @@ bool IsDigitPacked(const IsoFieldDef* def) {
 // Result of a failure at field n: -n, and 0 for the message type.
 int Fail(uint32_t n) { return -(int)n; }
 
-// Nibble of one character of a numeric (digits, A-F of either case) or track
-// (low four bits, upper-case A-F 10-15) field; -1 when it has none.
+// Nibble of one character of a numeric field (a hex digit of either case) or
+// a track field (upper-case A-F 10-15, any other character its low four bits);
+// -1 when it has none.
 int CharNibble(char c, uint8_t type) {
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (type == ISO_TYPE_TRACK) return c & 0x0F;
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  if (type != ISO_TYPE_TRACK) return HexNibble(c, HEX_EITHER_CASE);
+  int v = HexNibble(c, HEX_UPPER_CASE);
+  return v >= 0 ? v : c & 0x0F;
 }
 
 char NibbleChar(int nibble, uint8_t type) {
-  return type == ISO_TYPE_TRACK ? (char)(nibble | 0x30) : kHexDigits[nibble & 0x0F];
+  return type == ISO_TYPE_TRACK ? (char)(nibble | 0x30) : NibbleToHex(nibble);
 }
 
 // Byte count of a field's data on the wire for a length of len.

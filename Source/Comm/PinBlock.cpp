@@ -7,6 +7,7 @@
 
 #include "AmountFormat.h"
 #include "Des.h"
+#include "HexBcd.h"
 #include "InputScreens.h"
 #include "TranObj.h"
 #include "config.h"
@@ -17,12 +18,6 @@ static int IsDigits(const char* text, size_t n) {
   for (size_t i = 0; i < n; i++)
     if (text[i] < '0' || text[i] > '9') return 0;
   return 1;
-}
-
-static int HexNibble(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
 }
 
 // The 16-byte PIN key into key (17 bytes, wiped by the caller): 1, or 0 when the
@@ -68,8 +63,8 @@ int MakePinBlock(const char* pin, const char* pan, uint8_t* out) {
   snprintf(pinField, sizeof pinField, "04%.4sFFFFFFFFFF", pin);
   uint8_t block[8];
   for (int i = 0; i < 8; i++) {
-    int hi = HexNibble(pinField[2 * i]) ^ HexNibble(panField[2 * i]);
-    int lo = HexNibble(pinField[2 * i + 1]) ^ HexNibble(panField[2 * i + 1]);
+    int hi = HexNibble(pinField[2 * i], HEX_UPPER_CASE) ^ HexNibble(panField[2 * i], HEX_UPPER_CASE);
+    int lo = HexNibble(pinField[2 * i + 1], HEX_UPPER_CASE) ^ HexNibble(panField[2 * i + 1], HEX_UPPER_CASE);
     block[i] = (uint8_t)(hi << 4 | lo);
   }
   TripleDesEncrypt8(block, key);

@@ -1,12 +1,14 @@
-// What the two releases do differently after a terminal management exchange:
-// whether the operation itself advances the trace number, and how a success of
-// the parameter download and of the Sheba list is announced.
+// Steps of the terminal management operations after their exchange: the trace
+// number advanced, and a successful parameter download or Sheba list download
+// announced.
+// Release twin: see Source/Legacy
 #pragma once
 
-// Advances TRANSACTION.STAN after the exchange of KeyInjection, GetParam and
-// GetSheba (the current release does; the earlier one leaves it to its menu).
+// Advances TRANSACTION.STAN by one (IncreaseTraceNo). KeyInjection, GetParam and
+// GetSheba call it as soon as an exchange took place, approved or not.
 void TmsAdvanceTraceAfterExchange(void);
-// Beeps of a successful parameter download.
+// Plays the success melody (BeepTranOK) after an approved parameter download.
 void TmsParamSuccessBeeps(void);
-// Message of a successful Sheba list download (3000 ms).
+// Shows the approved-transaction message (MSG_TRANS_OK, with its melody) for
+// 3000 ms after an approved Sheba list download.
 void TmsShebaSuccessMessage(void);

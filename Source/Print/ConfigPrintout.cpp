@@ -1,7 +1,7 @@
-// The configuration success printout.
+// The configuration success printout: not printed yet. PrintConfigSuccess is in
+// place for the parameter download and returns at once, printing nothing.
 #include "ConfigPrintout.h"
 
-// Drawn by the receipt module.
 void PrintConfigSuccess(const char* oldTid, const char* oldMid) {
   (void)oldTid;
   (void)oldMid;

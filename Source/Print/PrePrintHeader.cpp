@@ -1,5 +1,6 @@
-// The customer receipt header of the pre-print worker.
+// The customer receipt header of the pre-print worker: not printed yet.
+// PrePrintCustomerHeader is in place for the worker and returns at once, printing
+// nothing.
 #include "PrePrintHeader.h"
 
-// Drawn by the receipt module.
 void PrePrintCustomerHeader(const TranObj* tran) { (void)tran; }

@@ -6,4 +6,5 @@
 
 // Prints the customer header of the transaction in tran (its TransType, card and
 // identifiers). tran is the worker's own copy of the current record.
+// Not printed yet: returns without printing.
 void PrePrintCustomerHeader(const TranObj* tran);

@@ -1,5 +1,5 @@
-// The transaction receipt.
+// The transaction receipt: not printed yet. PrintTransReceipt is in place for its
+// callers and returns at once, printing nothing.
 #include "TransReceipt.h"
 
-// Drawn by the receipt module.
 void PrintTransReceipt(uint8_t result) { (void)result; }

@@ -4,18 +4,17 @@
 
 #include <stdio.h>
 
-#include "keypad.h"
+#include "MessageScreens.h"
 
 WorkerThread ThreadBeep = WORKER_THREAD_INIT;
+
+void BeepTranOK(void) { MsgBeep(MSG_TRANS_OK); }
 
 void* ThreadBeepTranOK(void* arg) {
   (void)arg;
   printf("thread ok ");
   fflush(stdout);
-  beep(4000, 140);
-  beep(3000, 140);
-  beep(4000, 140);
-  beep(3000, 140);
+  BeepTranOK();
   return NULL;
 }
 

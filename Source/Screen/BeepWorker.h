@@ -6,8 +6,10 @@
 
 extern WorkerThread ThreadBeep;
 
+// The success melody itself, on the calling thread: 4000, 3000, 4000, 3000 Hz,
+// 140 ms each (the tones of the approved-transaction message, MSG_TRANS_OK).
+void BeepTranOK(void);
 // Starts the melody thread; does not wait for it.
 void StartThreadBeepTranOK(void);
-// Thread body: "thread ok " on standard output, then 4000, 3000, 4000, 3000 Hz,
-// 140 ms each. Returns 0.
+// Thread body: "thread ok " on standard output, then BeepTranOK. Returns 0.
 void* ThreadBeepTranOK(void* arg);

@@ -42,8 +42,7 @@ int TouchOpenScreen(void) {
     TouchClose();
     return -1;
   }
-  // The PC platform and some terminals have no framebuffer device: the screen's
-  // touches work without it.
+  // A terminal without a framebuffer device still gets the screen's touches.
   if (FbOpen() == 0) TouchFbClear();
   TouchReset();
   return 0;

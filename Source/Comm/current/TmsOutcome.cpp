@@ -3,15 +3,12 @@
 // approval with its beeps.
 #include "TmsOutcome.h"
 
+#include "BeepWorker.h"
 #include "MessageScreens.h"
 #include "StoreForward.h"
-#include "keypad.h"
 
 void TmsAdvanceTraceAfterExchange(void) { IncreaseTraceNo(); }
 
-void TmsParamSuccessBeeps(void) {
-  const unsigned int tones[4] = {4000, 3000, 4000, 3000};
-  for (unsigned int hz : tones) beep(hz, 140);
-}
+void TmsParamSuccessBeeps(void) { BeepTranOK(); }
 
 void TmsShebaSuccessMessage(void) { UiShowMessage(MSG_TRANS_OK, NULL, NULL, NULL, 3000); }

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ConfigAccess.h"
+#include "ConfigBackup.h"
 #include "config.h"
 #include "config_store_support.h"
 #include "temp_home.h"

@@ -3,6 +3,8 @@
 // on random operands; CRC-16 against an independent formulation.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -21,6 +23,27 @@ std::string Hex(const unsigned char* p, size_t n) {
 }
 
 }  // namespace
+
+// Every hex reader of the application stands on HexNibble: each of its digit
+// sets is checked on all 256 characters against the C library's classes and
+// strtol, and NibbleToHex against printf.
+TEST(HexBcd, hex_nibble_agrees_with_the_c_library_on_every_character) {
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const char text[2] = {ch, '\0'};
+    const int value = isxdigit(c) ? static_cast<int>(strtol(text, nullptr, 16)) : -1;
+    const bool lower = c >= 'a' && c <= 'f';
+    EXPECT_EQ(value, HexNibble(ch, HEX_EITHER_CASE)) << "character " << c;
+    EXPECT_EQ(lower ? -1 : value, HexNibble(ch, HEX_UPPER_CASE)) << "character " << c;
+    EXPECT_EQ(isdigit(c) ? c - '0' : -1, HexNibble(ch, HEX_DECIMAL)) << "character " << c;
+  }
+  for (int v = 0; v < 16; ++v) {
+    char expected[2];
+    snprintf(expected, sizeof expected, "%X", v);
+    EXPECT_EQ(expected[0], NibbleToHex(v));
+    EXPECT_EQ(expected[0], NibbleToHex(v + 0x50)) << "only the low four bits count";
+  }
+}
 
 TEST(HexBcd, nibble_writers_handle_odd_counts) {
   const unsigned char b[3] = {0x12, 0xAB, 0xF0};

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ConfigAccess.h"
+#include "MidTidFile.h"
 #include "config.h"
 #include "config_store_support.h"
 #include "temp_home.h"
