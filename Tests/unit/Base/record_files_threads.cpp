@@ -223,12 +223,15 @@ TEST(RecordFilesThreads, walks_beside_an_inserter_and_a_deleter_read_records_in_
     }
   });
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Until enough walks and removals ran (a sanitizer build is many times slower).
+  auto start = std::chrono::steady_clock::now();
+  while ((walks < 30 || removals < 5) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   stop = true;
   for (std::thread& t : threads) t.join();
 
-  EXPECT_GT(walks, 10);
-  EXPECT_GT(removals, 0);
+  EXPECT_GE(walks, 30);
+  EXPECT_GE(removals, 5);
   EXPECT_EQ(bad_read, 0);
   EXPECT_EQ(resurrected, 0) << "a read gave a record a completed delete had removed";
   EXPECT_EQ(out_of_order, 0);
