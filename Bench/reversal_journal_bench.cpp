@@ -2,7 +2,8 @@
 // whole journal newest first, then the last-ticket file. Each figure beside a raw
 // read of the journal file (128 KiB reads in order, as cat does) in alternating
 // runs: warm (page cache filled) and cold (the journal's pages dropped from the
-// page cache before every run, subject and yardstick alike).
+// page cache before every run, subject and yardstick alike); the cold check also
+// beside a forward read that gets the read-ahead the backward walk asks for.
 //
 // Usage: reversal_journal_bench [records (30000)] [directory (/tmp)] [rounds (11)]
 #include <fcntl.h>
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
   std::printf("journal pages resident after a drop: %.1f%%\n", 100 * ResidentFraction(journal));
   PrintRatio("IsReversalInJournal, no match (cold)", "raw read of the journal",
              AlternatingRatio(rounds, check, raw, [&] { DropFromPageCache(journal); }));
+  // The same read-ahead as the backward walk asks for, in the forward direction:
+  // what the walk costs once direction is out of the comparison.
+  PrintRatio("IsReversalInJournal, no match (cold)", "read in order with the same advice",
+             AlternatingRatio(rounds, check, [&] { return AdvisedReadSeconds(journal); },
+                              [&] { DropFromPageCache(journal); }));
   if (found) std::printf("unexpected: a record matched\n");
 
   Quiet([] { Journal_Init(); });  // close the streams before the files go
