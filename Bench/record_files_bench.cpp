@@ -185,9 +185,10 @@ int main(int argc, char** argv) {
   int mid = records / 2;
   snprintf(mid_trace, sizeof mid_trace, "%06d", mid % 999999 + 1);
   raw();
+  auto find = [&] { return SecondsOf([&] { Check(FindTrace(0, mid_trace) == mid, "find"); }); };
+  auto raw_to_mid = [&] { return RawReadSeconds(journal, static_cast<off_t>(mid + 1) * JOURNAL_RECORD_SIZE); };
   PrintRatio("find by trace number, middle record (warm)", "raw read up to it",
-             AlternatingRatio(2 * rounds + 1, [&] { return SecondsOf([&] { Check(FindTrace(0, mid_trace) == mid, "find"); }); },
-                              [&] { return RawReadSeconds(journal, static_cast<off_t>(mid + 1) * JOURNAL_RECORD_SIZE); }));
+             AlternatingRatio(2 * rounds + 1, find, raw_to_mid));
 
   long idle = PeakKibOf([] {});
   long walk = PeakKibOf([&] { Walk(0, false); });
@@ -204,7 +205,8 @@ int main(int argc, char** argv) {
     WriteRecordFile(queue, 30);
     return CopySeconds(queue, copy);
   };
-  PrintRatio("Journal_Delete(0) of a 30-record queue", "copy of the queue", AlternatingRatio(rounds, queue_delete, queue_copy));
+  PrintRatio("Journal_Delete(0) of a 30-record queue", "copy of the queue",
+             AlternatingRatio(rounds, queue_delete, queue_copy));
 
   int journal_rounds = rounds < 5 ? rounds : 5;
   PrintRatio("Journal_Delete(0) of the full journal", "copy of the journal",
