@@ -115,3 +115,115 @@ inline void PrintRatioOrZero(const char* name, const char* yardstick, const Rati
          f.subject_min * unit, yardstick, f.yardstick_median * unit, unitName, f.yardstick_min * unit);
   fflush(stdout);
 }
+
+// File yardsticks: a raw read and a raw copy of a file, and its pages put out of
+// the page cache for a cold figure.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+constexpr size_t kRawBufferBytes = 128 * 1024;
+
+// Fraction of the file's pages in the page cache (mincore), or -1 when unknown.
+inline double ResidentFraction(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  double fraction = -1;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+      long page = sysconf(_SC_PAGESIZE);
+      size_t pages = (static_cast<size_t>(st.st_size) + page - 1) / page;
+      std::vector<unsigned char> in(pages);
+      if (mincore(map, static_cast<size_t>(st.st_size), in.data()) == 0) {
+        size_t resident = 0;
+        for (unsigned char c : in) resident += c & 1;
+        fraction = static_cast<double>(resident) / pages;
+      }
+      munmap(map, static_cast<size_t>(st.st_size));
+    }
+  } else if (fstat(fd, &st) == 0) {
+    fraction = 0;
+  }
+  close(fd);
+  return fraction;
+}
+
+// Syncs the file and asks the kernel to drop its pages (needs no privilege), so
+// that the next read comes from the disk.
+inline void DropFromPageCache(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+// A page-aligned buffer of 128 KiB, as cat reads with: the kernel copies from the
+// page cache several times slower into a buffer a few bytes past a page start.
+inline char* RawBuffer() {
+  static char* buffer = static_cast<char*>(aligned_alloc(4096, kRawBufferBytes));
+  return buffer;
+}
+
+// Seconds to read the file in order, 128 KiB a read (as cat does): all of it, or
+// its first `limit` bytes.
+inline double RawReadSeconds(const char* path, off_t limit = -1) {
+  char* buffer = RawBuffer();
+  return SecondsOf([&] {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    off_t done = 0;
+    ssize_t r;
+    while ((limit < 0 || done < limit) && (r = read(fd, buffer, kRawBufferBytes)) > 0) done += r;
+    close(fd);
+  });
+}
+
+// Seconds to read the file in order in blocks of `block` bytes with the kernel's
+// own read-ahead off (POSIX_FADV_RANDOM) and the pages asked for instead with
+// POSIX_FADV_WILLNEED, `ahead` bytes ahead of the block read, `chunk` bytes a
+// call: the read-ahead a backward walk of the record files arranges for itself
+// (64 records a block, 16 blocks ahead, 4 a call), here in the forward direction.
+inline double AdvisedReadSeconds(const char* path, off_t block = 64 * 9304, off_t ahead = 16 * 64 * 9304,
+                                 off_t chunk = 4 * 64 * 9304) {
+  static char* buffer = static_cast<char*>(aligned_alloc(4096, 16 << 20));
+  if (block > (16 << 20)) return -1;
+  return SecondsOf([&] {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    fstat(fd, &st);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    off_t advised = 0;
+    for (off_t at = 0; at < st.st_size; at += block) {
+      off_t want = std::min<off_t>(st.st_size, at + block + ahead);
+      if (want - advised >= chunk || want == st.st_size) {
+        for (; advised < want; advised = std::min(want, advised + chunk))
+          posix_fadvise(fd, advised, std::min(want, advised + chunk) - advised, POSIX_FADV_WILLNEED);
+      }
+      if (pread(fd, buffer, static_cast<size_t>(block), at) <= 0) break;
+    }
+    close(fd);
+  });
+}
+
+// Seconds to copy the file to `to` (128 KiB reads and writes, then fsync of the
+// copy): what any rewrite of the whole file costs at least.
+inline double CopySeconds(const char* from, const char* to) {
+  char* buffer = RawBuffer();
+  return SecondsOf([&] {
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in >= 0 && out >= 0) {
+      ssize_t r;
+      while ((r = read(in, buffer, kRawBufferBytes)) > 0)
+        if (write(out, buffer, static_cast<size_t>(r)) != r) break;
+      fsync(out);
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+  });
+}

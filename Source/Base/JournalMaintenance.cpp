@@ -2,6 +2,7 @@
 // number, and the removal of queued and per-terminal records.
 #include "JournalMaintenance.h"
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -92,31 +93,21 @@ void DeleteReversal(int show) {
   if (show) UiShowMessage(MSG_ERROR_FOUND, NULL, NULL, NULL, 1000);
 }
 
-// 1 when the record belongs to the selected terminal: its terminal identifier
-// (first 8 characters) is the selected one, or the voucher host's when the main
-// terminal is selected.
-static int IsRecordOfTerminal(const TranObj* record, const char* hostTid, int mainSelected) {
-  if (strncmp(record->IsoFields.szTermId, m_szTerminal, 8) == 0) return 1;
-  return mainSelected && strncmp(record->IsoFields.szTermId, hostTid, 8) == 0;
-}
+// The terminal a deletion removes: the selected one, and the voucher host's when
+// the main terminal is selected.
+typedef struct TerminalChoice {
+  const char* hostTid;
+  int mainSelected;
+} TerminalChoice;
 
-// Deletes from file n every record of the selected terminal. Records are read into
-// a record of this function (the current transaction record is never touched);
-// after a delete the walk reads again at the same cursor, which then holds the
-// next record.
-static void DeleteTerminalRecords(int n, const char* hostTid, int mainSelected) {
-  TranObj record;
-  if (Journal_MoveFirst(n) < 0) return;
-  for (;;) {
-    int index = Journal_ReadCurrent(n, &record);
-    if (index < 0) break;
-    if (IsRecordOfTerminal(&record, hostTid, mainSelected)) {
-      if (Journal_Delete(n, index) != 1) break;
-    } else if (Journal_MoveNext(n) < 0) {
-      break;
-    }
-  }
-  memset(&record, 0, sizeof record);
+// 1 when the record image belongs to the chosen terminal: its terminal identifier
+// (first 8 characters) is the selected one, or the voucher host's when the main
+// terminal is selected. Reads the identifier straight from the image.
+static int IsRecordOfTerminal(const void* record, void* context) {
+  const TerminalChoice* choice = (const TerminalChoice*)context;
+  const char* tid = (const char*)record + offsetof(TranObj, IsoFields.szTermId);
+  if (strncmp(tid, m_szTerminal, 8) == 0) return 1;
+  return choice->mainSelected && strncmp(tid, choice->hostTid, 8) == 0;
 }
 
 void DeleteTerminalTrans(void) {
@@ -132,7 +123,9 @@ void DeleteTerminalTrans(void) {
     return;
   }
   // The last-ticket file is not kept in step with the journal, so its records are
-  // chosen by the same terminal test, not by their journal index.
-  DeleteTerminalRecords(JOURNAL_TRANSACTION, hostTid, mainSelected);
-  DeleteTerminalRecords(JOURNAL_LASTTKT, hostTid, mainSelected);
+  // chosen by the same terminal test, not by their journal index. Each file loses
+  // all of its records of the terminal in one rewrite, or none of them.
+  TerminalChoice choice = {hostTid, mainSelected};
+  Journal_DeleteMatching(JOURNAL_TRANSACTION, IsRecordOfTerminal, &choice);
+  Journal_DeleteMatching(JOURNAL_LASTTKT, IsRecordOfTerminal, &choice);
 }

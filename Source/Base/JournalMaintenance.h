@@ -31,6 +31,7 @@ void DeleteSettlement(int show);
 // empty already and show is non-zero, says so (message kind 20, up to 1000 ms).
 void DeleteReversal(int show);
 // Deletes from TRANSACTION.DB and LASTTKT.DB every record of the selected terminal
-// (VOUCHER.HOST.TID too when the main terminal is selected); an empty journal
-// empties both files and says there is no transaction.
+// (VOUCHER.HOST.TID too when the main terminal is selected), each file in one
+// pass that removes all of them or, when the file cannot be rewritten, none; an
+// empty journal empties both files and says there is no transaction.
 void DeleteTerminalTrans(void);

@@ -60,6 +60,18 @@ int Journal_Insert(int n, const void* record);
 // The file is rewritten beside the old one and renamed over it, so a failed or
 // interrupted delete leaves the file as it was.
 int Journal_Delete(int n, int index);
+// Decides whether a record (9304 bytes) is to be removed: non-zero to remove it.
+typedef int (*JournalRecordTest)(const void* record, void* context);
+// Removes every record of file n for which test(record, context) is non-zero, in
+// one pass under one lock: the test sees each record once, in order, and the kept
+// records are written once beside the file and renamed over it (or the file is cut
+// when only trailing records go), so a failed or interrupted call leaves the file
+// as it was or without all of them. The number removed, or -1 when the file could
+// not be read or rewritten (nothing changed). The cursor ends where a walk from
+// the first record deleting each match with Journal_Delete would leave it: on the
+// last record when that is kept, one past the last kept record when it is removed;
+// an empty file keeps its cursor.
+int Journal_DeleteMatching(int n, JournalRecordTest test, void* context);
 // (Re)opens the stream of file n with the stdio mode "ab+" or "rb+", recounts and
 // cuts a trailing partial record. Takes no lock: callers hold mutex n.
 void Journal_Open(int n, const char* mode);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ConfigAccess.h"
+#include "ConfigBackup.h"
 #include "config.h"
 #include "fuzz_home.h"
 #include "store_check.h"

@@ -1,5 +1,6 @@
-// A writer process appending, deleting and clearing on three record files is
-// killed (SIGKILL) at many random moments. After every kill each file, once
+// A writer process appending, deleting (one record, or every record a test picks
+// in one pass) and clearing on three record files is killed (SIGKILL) at many
+// random moments. After every kill each file, once
 // opened, holds whole intact records in their order, exactly the records of the
 // operations that completed, with the interrupted operation either done or not.
 #include <fcntl.h>
@@ -29,14 +30,17 @@ constexpr int kFiles[] = {JOURNAL_TRANSACTION, JOURNAL_CONF_ADVICE, JOURNAL_REVE
 constexpr int kKills = 300;
 constexpr int kMaxOps = 1 << 16;
 
-enum OpKind : int32_t { kInsert = 1, kDelete = 2, kClear = 3 };
+enum OpKind : int32_t { kInsert = 1, kDelete = 2, kClear = 3, kDeleteMatching = 4 };
 
 struct Op {
   int32_t file;
   int32_t kind;
-  int32_t arg;  // record number to insert, or index to delete
+  int32_t arg;  // record number to insert, index to delete, or the remainder (mod 3) of the numbers to remove
   int32_t result;
 };
+
+// The one-pass delete's test: records whose number leaves the remainder *arg mod 3.
+int HasRemainder(const void* rec, void* arg) { return RecordNumber(rec) % 3 == *static_cast<int32_t*>(arg); }
 
 // Shared with the writer: the writer logs each operation before it starts
 // (`started`) and after it returns (`done`).
@@ -58,6 +62,9 @@ void Apply(Model& model, const Op& op) {
       if (op.arg >= 0 && op.arg < static_cast<int>(recs.size())) recs.erase(recs.begin() + op.arg);
       break;
     case kClear: recs.clear(); break;
+    case kDeleteMatching:
+      recs.erase(std::remove_if(recs.begin(), recs.end(), [&](int32_t n) { return n % 3 == op.arg; }), recs.end());
+      break;
   }
 }
 
@@ -67,6 +74,10 @@ int32_t ExpectedResult(const Model& model, const Op& op) {
   switch (op.kind) {
     case kInsert: return size + 1;
     case kDelete: return op.arg >= 0 && op.arg < size ? 1 : 0;
+    case kDeleteMatching: {
+      const std::vector<int32_t>& recs = model.at(op.file);
+      return static_cast<int32_t>(std::count_if(recs.begin(), recs.end(), [&](int32_t n) { return n % 3 == op.arg; }));
+    }
     default: return 0;
   }
 }
@@ -85,9 +96,12 @@ int32_t ExpectedResult(const Model& model, const Op& op) {
     if (r < 55) {
       op.kind = kInsert;
       op.arg = log->next_number++;
-    } else if (r < 97) {
+    } else if (r < 90) {
       op.kind = kDelete;
       op.arg = static_cast<int32_t>(rng() % (count + 1));  // now and then one past the end
+    } else if (r < 97) {
+      op.kind = kDeleteMatching;
+      op.arg = static_cast<int32_t>(rng() % 3);
     } else {
       op.kind = kClear;
     }
@@ -98,6 +112,7 @@ int32_t ExpectedResult(const Model& model, const Op& op) {
       case kInsert: op.result = Journal_Insert(op.file, rec.data()); break;
       case kDelete: op.result = Journal_Delete(op.file, op.arg); break;
       case kClear: Journal_Clear(op.file); break;
+      case kDeleteMatching: op.result = Journal_DeleteMatching(op.file, HasRemainder, &op.arg); break;
     }
     log->ops[k].result = op.result;
     log->done.store(k);
@@ -176,10 +191,15 @@ TEST(RecordFilesKill, kill_at_random_moments_never_leaves_a_file_that_reads_wron
     }
     if (in_flight) interrupted[in_flight->kind]++;
   }
-  std::printf("interrupted: insert %d (done %d), delete %d (done %d), clear %d (done %d); partial records cut %d\n",
-              interrupted[kInsert], interrupted_done[kInsert], interrupted[kDelete], interrupted_done[kDelete],
-              interrupted[kClear], interrupted_done[kClear], partial_tails);
-  EXPECT_GT(interrupted[kInsert] + interrupted[kDelete], kKills / 2) << "kills should land inside operations";
+  std::printf(
+      "interrupted: insert %d (done %d), delete %d (done %d), delete matching %d (done %d), clear %d (done %d); "
+      "partial records cut %d\n",
+      interrupted[kInsert], interrupted_done[kInsert], interrupted[kDelete], interrupted_done[kDelete],
+      interrupted[kDeleteMatching], interrupted_done[kDeleteMatching], interrupted[kClear], interrupted_done[kClear],
+      partial_tails);
+  EXPECT_GT(interrupted[kInsert] + interrupted[kDelete] + interrupted[kDeleteMatching], kKills / 2)
+      << "kills should land inside operations";
+  EXPECT_GT(interrupted[kDeleteMatching], 0) << "kills should land inside one-pass deletes too";
   munmap(mem, sizeof(OpLog));
   testing::internal::CaptureStdout();
   Journal_Init();

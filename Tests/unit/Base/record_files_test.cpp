@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "RecordFiles.h"
+#include "durable.h"
 #include "numbered_records.h"
 #include "temp_home.h"
 
@@ -279,6 +281,227 @@ TEST_F(RecordFilesTest, file_that_cannot_be_opened_fails_every_access_until_rese
   fs::remove(REC_FILE_NAME[0]);
   Journal_Reset(0);
   EXPECT_EQ(Journal_Insert(0, NumberedRecord(0).data()), 1);
+}
+
+// Reads go through a block of records; these walks cross block boundaries in both
+// directions, turn round and jump, and every read must give the record the file
+// holds at the cursor.
+TEST_F(RecordFilesTest, walks_and_jumps_in_both_directions_read_the_record_at_the_cursor) {
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < 333; i++) numbers.push_back(1000 + i);  // five blocks and a part
+  Fill(0, numbers);
+  std::vector<int32_t> forwards = Walk(0);
+  EXPECT_EQ(forwards, numbers);
+  std::vector<int32_t> backwards;
+  std::vector<uint8_t> buf(kRecordSize);
+  for (int at = Journal_MoveLast(0); at >= 0; at = Journal_MovePrev(0)) {
+    ASSERT_EQ(Journal_ReadCurrent(0, buf.data()), at);
+    backwards.push_back(RecordIntact(buf.data()) ? RecordNumber(buf.data()) : -1);
+  }
+  EXPECT_EQ(backwards, std::vector<int32_t>(numbers.rbegin(), numbers.rend()));
+
+  // Runs of steps in random directions, with jumps to either end.
+  std::mt19937 rng(7);
+  ASSERT_EQ(Journal_MoveFirst(0), 0);
+  for (int i = 0; i < 4000 && !HasFailure(); i++) {
+    unsigned r = rng() % 100;
+    int step = (i / 150) % 2 ? -1 : 1;  // long runs one way, then the other
+    if (r < 2) Journal_MoveFirst(0);
+    else if (r < 4) Journal_MoveLast(0);
+    else if (r < 10) step = -step;
+    if (r >= 4) step > 0 ? Journal_MoveNext(0) : Journal_MovePrev(0);
+    int cursor = Cursor(0);
+    ASSERT_EQ(Journal_ReadCurrent(0, buf.data()), cursor) << "move " << i;
+    ASSERT_TRUE(RecordIntact(buf.data())) << "move " << i << ", cursor " << cursor;
+    ASSERT_EQ(RecordNumber(buf.data()), numbers[cursor]) << "move " << i << ", cursor " << cursor;
+  }
+}
+
+// A walk holds a block of records; each kind of change to the file, made half-way
+// through a walk in either direction, must be seen by the next read.
+TEST_F(RecordFilesTest, every_change_to_the_file_is_seen_by_the_next_read_of_a_walk) {
+  struct Change {
+    const char* name;
+    void (*apply)();
+  } changes[] = {
+      {"insert", [] { Journal_Insert(0, NumberedRecord(9000).data()); }},
+      {"delete of record 0", [] { Journal_Delete(0, 0); }},
+      {"delete in the middle", [] { Journal_Delete(0, 100); }},
+      {"delete of the last record", [] { Journal_Delete(0, Journal_GetCount(0) - 1); }},
+      {"delete of every third record", [] {
+         Journal_DeleteMatching(0, [](const void* rec, void*) { return RecordNumber(rec) % 3 == 0 ? 1 : 0; },
+                                nullptr);
+       }},
+      {"clear", [] { Journal_Clear(0); }},
+      {"file rewritten behind its back, then reset", [] {
+         std::vector<int32_t> other;
+         for (int32_t i = 0; i < 200; i++) other.push_back(5000 + i);
+         WriteNumberedFile(REC_FILE_NAME[0], other);
+         Journal_Reset(0);
+       }},
+  };
+  std::vector<uint8_t> buf(kRecordSize);
+  for (const Change& c : changes) {
+    for (bool backwards : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (backwards ? ", walking backwards" : ", walking forwards"));
+      std::vector<int32_t> numbers;
+      for (int32_t i = 0; i < 200; i++) numbers.push_back(i);
+      Fill(0, numbers);
+      // Far enough into the walk that a whole block is held.
+      int at = backwards ? Journal_MoveLast(0) : Journal_MoveFirst(0);
+      for (int k = 0; k < 150; k++) {
+        ASSERT_EQ(Journal_ReadCurrent(0, buf.data()), at);
+        at = backwards ? Journal_MovePrev(0) : Journal_MoveNext(0);
+      }
+      c.apply();
+      // Back to where the walk was (the change may have moved the cursor), by moves
+      // alone; every record the walk reads from there is the one on disk at its
+      // index.
+      int count = Journal_GetCount(0);
+      if (count == 0) continue;
+      SetCursor(0, at < count ? at : count - 1);
+      for (int k = 0; k < 60; k++) {
+        std::vector<int32_t> disk = NumbersOnDisk(REC_FILE_NAME[0]);
+        int cursor = Cursor(0);
+        int read = Journal_ReadCurrent(0, buf.data());
+        if (cursor < 0 || cursor >= static_cast<int>(disk.size())) {
+          EXPECT_EQ(read, -1) << "cursor " << cursor;
+        } else {
+          ASSERT_EQ(read, cursor);
+          EXPECT_EQ(RecordNumber(buf.data()), disk[cursor]) << "cursor " << cursor;
+        }
+        if ((backwards ? Journal_MovePrev(0) : Journal_MoveNext(0)) < 0) break;
+      }
+    }
+  }
+}
+
+// The file loses records behind the back of its state (count from the last open):
+// the reads past the new end fail, the ones before it still give their records.
+TEST_F(RecordFilesTest, records_cut_off_behind_its_back_fail_to_read) {
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < 200; i++) numbers.push_back(i);
+  Fill(0, numbers);
+  ASSERT_EQ(truncate(REC_FILE_NAME[0], 150L * kRecordSize + 100), 0);
+  std::vector<uint8_t> buf(kRecordSize);
+  int failed = 0, good = 0;
+  for (int at = Journal_MoveLast(0); at >= 0; at = Journal_MovePrev(0)) {
+    int read = Journal_ReadCurrent(0, buf.data());
+    if (at >= 150) {
+      EXPECT_EQ(read, -1) << at;
+      failed++;
+    } else if (read == at && RecordNumber(buf.data()) == at && RecordIntact(buf.data())) {
+      good++;
+    }
+  }
+  EXPECT_EQ(failed, 50);
+  EXPECT_EQ(good, 150);
+}
+
+// Removal of every record a test picks, in one pass: contents, result and cursor
+// as a walk from the first record deleting each match with Journal_Delete leaves
+// them, and at most one durable write of the file.
+int g_durable_writes = 0;
+void CountDurableWrite(const char*) { g_durable_writes++; }
+
+struct MatchCase {
+  const char* name;
+  std::vector<int32_t> before;
+  std::vector<int32_t> removed;  // numbers the test picks
+};
+
+const MatchCase kMatchCases[] = {
+    {"empty file", {}, {}},
+    {"nothing matches", {1, 2, 3}, {}},
+    {"everything matches", {1, 2, 3}, {1, 2, 3}},
+    {"only record", {1}, {1}},
+    {"first", {1, 2, 3}, {1}},
+    {"last", {1, 2, 3}, {3}},
+    {"first and last", {1, 2, 3, 4}, {1, 4}},
+    {"a run at the end", {1, 2, 3, 4, 5}, {4, 5}},
+    {"a run at the start", {1, 2, 3, 4, 5}, {1, 2}},
+    {"alternating", {1, 2, 3, 4, 5, 6, 7}, {2, 4, 6}},
+    {"alternating, last removed", {1, 2, 3, 4, 5, 6}, {2, 4, 6}},
+};
+
+bool Picked(const void* rec, void* context) {
+  const auto* removed = static_cast<const std::vector<int32_t>*>(context);
+  int32_t n = RecordNumber(rec);
+  for (int32_t r : *removed)
+    if (r == n) return true;
+  return false;
+}
+int PickedTest(const void* rec, void* context) { return Picked(rec, context) ? 1 : 0; }
+
+TEST_F(RecordFilesTest, delete_matching_removes_in_one_pass_and_leaves_the_cursor_as_a_delete_walk) {
+  std::vector<MatchCase> cases(std::begin(kMatchCases), std::end(kMatchCases));
+  // Across blocks: 300 records, every seventh and the last 40 removed.
+  MatchCase big{"300 records across blocks", {}, {}};
+  for (int32_t i = 1; i <= 300; i++) {
+    big.before.push_back(i);
+    if (i % 7 == 0 || i > 260) big.removed.push_back(i);
+  }
+  cases.push_back(big);
+  std::vector<uint8_t> buf(kRecordSize);
+  DurableWriteHook old = sysSetDurableWriteHook(CountDurableWrite);
+  for (const MatchCase& c : cases) {
+    for (int start_cursor : {0, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", cursor " + std::to_string(start_cursor));
+      // The reference: the walk of Journal_Delete calls, on file 2.
+      Fill(2, c.before);
+      if (static_cast<int>(c.before.size()) > start_cursor) SetCursor(2, start_cursor);
+      int removed_by_walk = 0;
+      if (Journal_MoveFirst(2) >= 0) {
+        for (;;) {
+          int index = Journal_ReadCurrent(2, buf.data());
+          if (index < 0) break;
+          if (Picked(buf.data(), const_cast<std::vector<int32_t>*>(&c.removed))) {
+            ASSERT_EQ(Journal_Delete(2, index), 1);
+            removed_by_walk++;
+          } else if (Journal_MoveNext(2) < 0) {
+            break;
+          }
+        }
+      }
+      // One pass on file 0.
+      Fill(0, c.before);
+      if (static_cast<int>(c.before.size()) > start_cursor) SetCursor(0, start_cursor);
+      g_durable_writes = 0;
+      EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, const_cast<std::vector<int32_t>*>(&c.removed)),
+                removed_by_walk);
+      EXPECT_EQ(g_durable_writes, removed_by_walk > 0 ? 1 : 0);
+      EXPECT_EQ(NumbersOnDisk(REC_FILE_NAME[0]), NumbersOnDisk(REC_FILE_NAME[2]));
+      EXPECT_EQ(Journal_GetCount(0), Journal_GetCount(2));
+      EXPECT_EQ(Cursor(0), Cursor(2));
+      EXPECT_EQ(Walk(0), Walk(2));
+      EXPECT_FALSE(fs::exists("TRANSACTION.DB.tmp"));
+    }
+  }
+  sysSetDurableWriteHook(old);
+}
+
+TEST_F(RecordFilesTest, delete_matching_that_cannot_write_its_copy_changes_nothing) {
+  Fill(0, {1, 2, 3, 4});
+  SetCursor(0, 3);
+  std::vector<int32_t> removed = {1, 3};
+  fs::create_directory("TRANSACTION.DB.tmp");  // the copy cannot be created
+  EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, &removed), -1);
+  EXPECT_EQ(NumbersOnDisk(REC_FILE_NAME[0]), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Journal_GetCount(0), 4);
+  EXPECT_EQ(Cursor(0), 3);
+  std::vector<uint8_t> buf(kRecordSize);
+  EXPECT_EQ(Journal_ReadCurrent(0, buf.data()), 3);
+  EXPECT_EQ(RecordNumber(buf.data()), 4);
+  fs::remove("TRANSACTION.DB.tmp");
+  EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, &removed), 2);
+  EXPECT_EQ(NumbersOnDisk(REC_FILE_NAME[0]), (std::vector<int32_t>{2, 4}));
+  // No stream: nothing can be read, nothing changes.
+  InitQuietly();
+  fs::remove(REC_FILE_NAME[0]);
+  fs::create_directory(REC_FILE_NAME[0]);
+  Journal_Reset(0);
+  EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, &removed), -1);
+  fs::remove(REC_FILE_NAME[0]);
 }
 
 }  // namespace
