@@ -388,6 +388,14 @@ static int TruncateLocked(int n, int32_t records) {
 // Which records a rewrite drops: drop(index, context) is non-zero for each.
 typedef int (*DropTest)(int32_t index, const void* context);
 
+// The buffer a whole-file pass of file n works in: its block (BLOCK_RECORDS
+// records), or the one record `one` when no block could be had.
+static unsigned char* WorkBuffer(int n, unsigned char* one, int32_t* capacity) {
+  unsigned char* data = BlockData(n);
+  *capacity = data ? BLOCK_RECORDS : 1;
+  return data ? data : one;
+}
+
 // Writes every record of file n that `drop` keeps to the temporary file, in order,
 // a block at a time, syncs it and renames it over file n: one durable write. 0 on
 // success; on failure the temporary file is removed and file n is untouched. The
@@ -396,12 +404,8 @@ static int RewriteKeepingLocked(int n, DropTest drop, const void* context) {
   JournalState* s = &g_JournalState[n];
   DropBlock(n);
   unsigned char one[JOURNAL_RECORD_SIZE];
-  unsigned char* data = BlockData(n);
-  int32_t capacity = BLOCK_RECORDS;
-  if (!data) {
-    data = one;
-    capacity = 1;
-  }
+  int32_t capacity = 0;
+  unsigned char* data = WorkBuffer(n, one, &capacity);
   char tmp[64];
   TempName(n, tmp, sizeof tmp);
   int out = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -476,12 +480,8 @@ static int32_t MarkMatchingLocked(int n, JournalRecordTest test, void* context, 
   JournalState* s = &g_JournalState[n];
   DropBlock(n);
   unsigned char one[JOURNAL_RECORD_SIZE];
-  unsigned char* data = BlockData(n);
-  int32_t capacity = BLOCK_RECORDS;
-  if (!data) {
-    data = one;
-    capacity = 1;
-  }
+  int32_t capacity = 0;
+  unsigned char* data = WorkBuffer(n, one, &capacity);
   int fd = fileno(s->stream);
   int32_t marked = 0;
   for (int32_t first = 0; first < s->count; first += capacity) {

@@ -31,6 +31,7 @@
 #include "VisualText.h"
 #include "Workers.h"
 #include "frame_items.h"
+#include "engine_purchase.h"
 #include "hostsim_process.h"
 #include "temp_home.h"
 #include "terminal_process.h"
@@ -204,27 +205,12 @@ int StopTerminal(TerminalProcess& term) {
 }
 
 // A purchase by the engine in this process, in the home the program left.
-void EnginePurchase(const std::string& home) {
+void PurchaseInHome(const std::string& home) {
   std::string cwd = fs::current_path().string();
   fs::current_path(home + "/app");
-  InitTextMutex();
-  ASSERT_EQ(LoadMasterKeys(), 0);
-  OpenConfigStore();
-  Journal_Init();
+  EngineStartUp();
   ASSERT_EQ(IsPinKeyPresent(), 1) << "the working keys of key 2 are in the store";
-  ClearTranObjects();
-  g_TranObj.TransType = TRANS_PURCHASE;
-  std::strcpy(g_TranObj.IsoFields.szPan, "5894631234567890");
-  std::strcpy(g_TranObj.IsoFields.szTrack2, "5894631234567890=2512101");
-  std::strcpy(g_TranObj.IsoFields.szAmount, "000000050000");
-  ASSERT_EQ(MakePinBlock("1234", g_TranObj.IsoFields.szPan, g_TranObj.IsoFields.ucPinBlock), 1);
-  std::memcpy(g_TranObj.ucPinBlockCopy, g_TranObj.IsoFields.ucPinBlock, 8);
-  ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT);
-  ASSERT_EQ(ConnectToHost(0), 0);
-  int result = OnlineCommProcBasic(0, 0);
-  WaitPendingTransThread();
-  CloseConnection(1);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(EnginePurchase(), 0);
   EXPECT_EQ(std::string(g_TranObj.szResultCode, 2), "00");
   EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
   fs::current_path(cwd);
@@ -264,7 +250,7 @@ TEST(HomeSecrets, no_password_or_key_is_readable_outside_keys) {
     ASSERT_NO_FATAL_FAILURE(RunTerminalManagement(term, host));
     ASSERT_EQ(StopTerminal(term), 0) << term.Output();
   }
-  ASSERT_NO_FATAL_FAILURE(EnginePurchase(home));
+  ASSERT_NO_FATAL_FAILURE(PurchaseInHome(home));
   std::vector<std::string> requests = host.Requests();
   ASSERT_GE(requests.size(), 4u);
   EXPECT_EQ(JsonField(requests[3], "mti"), "0200") << requests[3];
