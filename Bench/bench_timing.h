@@ -78,8 +78,7 @@ inline RatioFigure AlternatingRatio(int rounds, const std::function<double()>& s
       (runSubject ? s : y).push_back(runSubject ? subject() : yardstick());
     }
   }
-  return {MedianOf(s), *std::min_element(s.begin(), s.end()), MedianOf(y),
-          *std::min_element(y.begin(), y.end())};
+  return {MedianOf(s), *std::min_element(s.begin(), s.end()), MedianOf(y), *std::min_element(y.begin(), y.end())};
 }
 
 // "name: 1.234 ms (min 1.200) vs yardstick-name 1.000 ms (min 0.990): 1.23 x (min 1.21 x)"

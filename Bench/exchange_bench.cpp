@@ -87,7 +87,8 @@ void PacketFigures(int iterations, int rounds) {
           });
         },
         [&] { return PerCall(iterations, mac); });
-    std::string name = "MakeReqPacket type " + std::to_string(type) + " (" + std::to_string(usSendPacketLen) + " bytes)";
+    std::string name =
+        "MakeReqPacket type " + std::to_string(type) + " (" + std::to_string(usSendPacketLen) + " bytes)";
     PrintRatio(name.c_str(), "CalcRetailMac of its message", f, 1e6, "us");
   }
 

@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
   TempHome home;
 
   // The echo server, on the certificate hostsim presents.
-  std::string certDir = FirstExisting({home.path("hostsim"), home.path("keys/hostsim"),
-                                       SourceDir() + "/Resources/provisioning/hostsim"});
+  std::string certDir =
+      FirstExisting({home.path("hostsim"), home.path("keys/hostsim"), SourceDir() + "/Resources/provisioning/hostsim"});
   if (certDir.empty()) {
     std::fprintf(stderr, "no host certificate\n");
     return 1;
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
   };
 
   RatioFigure resumed{}, full{}, linkOnly{};
-  Quiet([&] {  // the exchange's own progress lines
+  Quiet([&] {    // the exchange's own progress lines
     terminal();  // warm-up: the first connect of each makes the session the next ones resume
     echoResumed();
     link();
@@ -299,8 +299,8 @@ int main(int argc, char** argv) {
                  linkOk ? "" : ", the link's echo failed", ReadFileBytes(home.path("hostsim.log.jsonl")).c_str());
     return 1;
   }
-  std::printf("%d alternating rounds each; the bare echo resumed %ld of its %d connects offering a session\n",
-              rounds, bare.resumed(), 2 * rounds + 1);
+  std::printf("%d alternating rounds each; the bare echo resumed %ld of its %d connects offering a session\n", rounds,
+              bare.resumed(), 2 * rounds + 1);
   PrintRatio("host round trip over TLS", "bare TLS echo (resumed)", resumed);
   PrintRatio("host round trip over TLS", "bare TLS echo (full handshake)", full);
   PrintRatio("terminal link's TLS echo", "bare TLS echo (resumed)", linkOnly);

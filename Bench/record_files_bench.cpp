@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
 
   const char* journal = REC_FILE_NAME[JOURNAL_TRANSACTION];
   const char* copy = "COPY.DB";
-  printf("record files bench: %d records (%.1f MB) in %s, %d alternating rounds\n", records, bytes / 1e6,
-         app.c_str(), rounds);
+  printf("record files bench: %d records (%.1f MB) in %s, %d alternating rounds\n", records, bytes / 1e6, app.c_str(),
+         rounds);
   WriteRecordFile(journal, records);
   Quiet(Journal_Init);
 
@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
   PrintRatio("journal read in order (cold)", "raw read (cold)", AlternatingRatio(rounds, forwards, raw, drop));
   PrintRatio("journal read backwards (cold)", "raw read (cold)", AlternatingRatio(rounds, backwards, raw, drop));
   PrintRatio("journal read backwards (cold)", "read in order with the same advice (cold)",
-             AlternatingRatio(rounds, backwards, [&] { return AdvisedReadSeconds(journal); }, drop));
+             AlternatingRatio(
+                 rounds, backwards, [&] { return AdvisedReadSeconds(journal); }, drop));
 
   char mid_trace[8];
   int mid = records / 2;
@@ -226,7 +227,8 @@ int main(int argc, char** argv) {
     return s;
   };
   PrintRatio("DeleteTerminalTrans, half of the journal", "copy of the journal",
-             AlternatingRatio(journal_rounds, delete_half, [&] { return CopySeconds(journal, copy); }, fresh_journal));
+             AlternatingRatio(
+                 journal_rounds, delete_half, [&] { return CopySeconds(journal, copy); }, fresh_journal));
   fresh_journal();
   long del = PeakKibOf([] { DeleteTerminalTrans(); });
   printf("peak resident memory: DeleteTerminalTrans %ld KiB (+%ld over an idle child)\n", del, del - idle);

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   // The same read-ahead as the backward walk asks for, in the forward direction:
   // what the walk costs once direction is out of the comparison.
   PrintRatio("IsReversalInJournal, no match (cold)", "read in order with the same advice",
-             AlternatingRatio(rounds, check, [&] { return AdvisedReadSeconds(journal); },
-                              [&] { DropFromPageCache(journal); }));
+             AlternatingRatio(
+                 rounds, check, [&] { return AdvisedReadSeconds(journal); }, [&] { DropFromPageCache(journal); }));
   if (found) std::printf("unexpected: a record matched\n");
 
   Quiet([] { Journal_Init(); });  // close the streams before the files go

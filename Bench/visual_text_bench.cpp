@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   auto visual = [&] { sink = sink ^ ToVisualText(line.c_str())[0]; };
   auto fribidi = [&] {
     FriBidiChar logical[BIDI_MAX_CHARS + 1], shown[BIDI_MAX_CHARS + 1];
-    FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, line.data(), FriBidiStrIndex(line.size()),
-                                                   logical);
+    FriBidiStrIndex n =
+        fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, line.data(), FriBidiStrIndex(line.size()), logical);
     FriBidiParType direction = FRIBIDI_PAR_RTL;
     fribidi_log2vis(logical, n, &direction, shown, nullptr, nullptr, nullptr);
     char out[VISUAL_SLOT_SIZE];
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
       rounds, [&] { return PerCall(iterations, visual); }, [&] { return PerCall(iterations, fribidi); });
   RatioFigure s = AlternatingRatio(
       rounds, [&] { return PerCall(iterations, shape); }, [&] { return PerCall(iterations, lookup); });
-  std::string name = "ToVisualText, " + std::to_string(letters) + " letters (" + std::to_string(line.size()) + " bytes)";
+  std::string name =
+      "ToVisualText, " + std::to_string(letters) + " letters (" + std::to_string(line.size()) + " bytes)";
   PrintRatio(name.c_str(), "FriBidi directly", v, 1e6, "us");
   PrintRatio("IranSystemToUtf8, 40 letters", "table conversion", s, 1e6, "us");
   return 0;

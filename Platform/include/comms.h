@@ -33,48 +33,48 @@ extern "C" {
 
 /* Media of the connection record (ucMedia). */
 enum {
-  COMMS_MEDIA_DIAL = 2,      /* dial-up: the platform frames each packet */
-  COMMS_MEDIA_IP = 4,        /* Ethernet */
-  COMMS_MEDIA_TMS_GPRS = 8,  /* GPRS, as the terminal management download names it */
-  COMMS_MEDIA_GPRS = 16,     /* GPRS */
-  COMMS_MEDIA_WIFI = 32,     /* Wi-Fi */
-  COMMS_MEDIA_NONE = 255     /* no link open */
+  COMMS_MEDIA_DIAL = 2,     /* dial-up: the platform frames each packet */
+  COMMS_MEDIA_IP = 4,       /* Ethernet */
+  COMMS_MEDIA_TMS_GPRS = 8, /* GPRS, as the terminal management download names it */
+  COMMS_MEDIA_GPRS = 16,    /* GPRS */
+  COMMS_MEDIA_WIFI = 32,    /* Wi-Fi */
+  COMMS_MEDIA_NONE = 255    /* no link open */
 };
 
 /* Connection record handed whole to Comms_Connect (420 bytes; every byte not
  * named below is 0). The platform reads it and never writes it. */
 typedef struct CommTxnParams {
-  uint8_t ucMedia;            /*   0: COMMS_MEDIA_*; 255 when no link is open */
-  uint8_t aucReserved1[3];    /*   1 */
-  uint32_t nConnectTimeout;   /*   4: seconds to connect (TCP and TLS handshake) */
-  uint32_t nRecvTimeout;      /*   8: seconds to wait for a whole reply */
-  char szDialString[65];      /*  12: dial-up: prefix and number */
-  char szHostIp[65];          /*  77: host address: IPv4/IPv6 text or host name */
-  uint8_t aucReserved2[2];    /* 142 */
-  uint32_t nHostPort;         /* 144: TCP port, 1 to 65535 */
-  uint8_t bSsl;               /* 148: 1: TLS */
-  uint8_t aucReserved3[3];    /* 149 */
-  uint32_t nMode;             /* 152: the application sets 2 */
-  char szKeyName[65];         /* 156: TLS key entry: names the CA certificates */
-  uint8_t ucReserved221;      /* 221: the application sets 0 */
-  uint8_t aucReserved4[198];  /* 222 */
+  uint8_t ucMedia;           /*   0: COMMS_MEDIA_*; 255 when no link is open */
+  uint8_t aucReserved1[3];   /*   1 */
+  uint32_t nConnectTimeout;  /*   4: seconds to connect (TCP and TLS handshake) */
+  uint32_t nRecvTimeout;     /*   8: seconds to wait for a whole reply */
+  char szDialString[65];     /*  12: dial-up: prefix and number */
+  char szHostIp[65];         /*  77: host address: IPv4/IPv6 text or host name */
+  uint8_t aucReserved2[2];   /* 142 */
+  uint32_t nHostPort;        /* 144: TCP port, 1 to 65535 */
+  uint8_t bSsl;              /* 148: 1: TLS */
+  uint8_t aucReserved3[3];   /* 149 */
+  uint32_t nMode;            /* 152: the application sets 2 */
+  char szKeyName[65];        /* 156: TLS key entry: names the CA certificates */
+  uint8_t ucReserved221;     /* 221: the application sets 0 */
+  uint8_t aucReserved4[198]; /* 222 */
 } CommTxnParams;
 
 /* Modem parameter record of Comms_SetModemParameter (36 bytes): the dial-up
  * modem's settings. */
 typedef struct CommModemParams {
-  int32_t nWord0;           /*  0: the application sets 1 */
-  int32_t nDialSpeed;       /*  4: 1200, 2400, 4800, 7200 or 9600 */
-  int32_t nWord8;           /*  8: 0 */
-  int32_t nWord12;          /* 12: 1 */
-  int32_t nConnectTimeout;  /* 16: seconds */
-  int32_t nWord20;          /* 20: 60 */
-  int32_t nWord24;          /* 24: 1 */
-  int32_t nWord28;          /* 28: 97 */
-  uint8_t ucByte32;         /* 32 */
-  uint8_t ucByte33;         /* 33 */
-  uint8_t ucByte34;         /* 34: 14 */
-  uint8_t ucByte35;         /* 35 */
+  int32_t nWord0;          /*  0: the application sets 1 */
+  int32_t nDialSpeed;      /*  4: 1200, 2400, 4800, 7200 or 9600 */
+  int32_t nWord8;          /*  8: 0 */
+  int32_t nWord12;         /* 12: 1 */
+  int32_t nConnectTimeout; /* 16: seconds */
+  int32_t nWord20;         /* 20: 60 */
+  int32_t nWord24;         /* 24: 1 */
+  int32_t nWord28;         /* 28: 97 */
+  uint8_t ucByte32;        /* 32 */
+  uint8_t ucByte33;        /* 33 */
+  uint8_t ucByte34;        /* 34: 14 */
+  uint8_t ucByte35;        /* 35 */
 } CommModemParams;
 
 #ifdef __cplusplus
@@ -103,15 +103,15 @@ QEL_COMMS_ASSERT(sizeof(CommModemParams) == 36, "modem record size");
 /* Results of Comms_Connect and Comms_Recv (negative). */
 enum {
   COMMS_OK = 0,
-  COMMS_ERR_PARAM = -1,      /* no record or buffer, empty host, port out of range */
-  COMMS_ERR_MEDIUM = -2,     /* ucMedia is none of the media above */
-  COMMS_ERR_NO_LINK = -3,    /* Comms_Recv with no link open */
-  COMMS_ERR_TIMEOUT = -4,    /* connect time-out; reply stalled part-way */
-  COMMS_ERR_LINK = -5,       /* refused, unreachable, reset, or closed by the host */
-  COMMS_ERR_TOO_BIG = -6,    /* the reply's declared length exceeds the buffer */
-  COMMS_ERR_TLS_SETUP = -7,  /* bad key name; its CA certificates missing or unreadable */
-  COMMS_ERR_TLS = -8,        /* handshake failed: certificate or host name not verified */
-  COMMS_ERR_RESOLVE = -9     /* the host name does not resolve */
+  COMMS_ERR_PARAM = -1,     /* no record or buffer, empty host, port out of range */
+  COMMS_ERR_MEDIUM = -2,    /* ucMedia is none of the media above */
+  COMMS_ERR_NO_LINK = -3,   /* Comms_Recv with no link open */
+  COMMS_ERR_TIMEOUT = -4,   /* connect time-out; reply stalled part-way */
+  COMMS_ERR_LINK = -5,      /* refused, unreachable, reset, or closed by the host */
+  COMMS_ERR_TOO_BIG = -6,   /* the reply's declared length exceeds the buffer */
+  COMMS_ERR_TLS_SETUP = -7, /* bad key name; its CA certificates missing or unreadable */
+  COMMS_ERR_TLS = -8,       /* handshake failed: certificate or host name not verified */
+  COMMS_ERR_RESOLVE = -9    /* the host name does not resolve */
 };
 
 /* Send status of Comms_Send (an unsigned byte). 246 and 251 mean that nothing

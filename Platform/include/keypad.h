@@ -14,11 +14,11 @@ extern "C" {
  * the application or the key calls themselves. */
 typedef uint16_t KeyCode;
 enum {
-  KEY_NONE = 0,             /* kbGetKey: no key waiting */
-  KEY_BACK = 8,             /* back: deletes the last character */
-  KEY_ENTER = 13,           /* Enter: accepts */
-  KEY_ESC = 27,             /* Esc: cancels */
-  KEY_0 = '0',              /* the digit keys, '0' (48) to '9' (57) */
+  KEY_NONE = 0,   /* kbGetKey: no key waiting */
+  KEY_BACK = 8,   /* back: deletes the last character */
+  KEY_ENTER = 13, /* Enter: accepts */
+  KEY_ESC = 27,   /* Esc: cancels */
+  KEY_0 = '0',    /* the digit keys, '0' (48) to '9' (57) */
   KEY_1 = '1',
   KEY_2 = '2',
   KEY_3 = '3',
@@ -28,12 +28,12 @@ enum {
   KEY_7 = '7',
   KEY_8 = '8',
   KEY_9 = '9',
-  KEY_TIMEOUT = 255,        /* kbGetKeyMs: no key came within the wait */
-  KEY_UP = 0xF002,          /* up: previous row of a list menu */
-  KEY_DOWN = 0xF003,        /* down: next row of a list menu */
-  KEY_INPUT_MODE = 0xF201,  /* next input mode of a text entry */
-  KEY_FUNCTION = 0xF202,    /* a further function key (the idle screen ignores it) */
-  KEY_IDLE_TOUCH = 0xF204   /* a touch of the idle screen: made by the card wait, not by the keypad */
+  KEY_TIMEOUT = 255,       /* kbGetKeyMs: no key came within the wait */
+  KEY_UP = 0xF002,         /* up: previous row of a list menu */
+  KEY_DOWN = 0xF003,       /* down: next row of a list menu */
+  KEY_INPUT_MODE = 0xF201, /* next input mode of a text entry */
+  KEY_FUNCTION = 0xF202,   /* a further function key (the idle screen ignores it) */
+  KEY_IDLE_TOUCH = 0xF204  /* a touch of the idle screen: made by the card wait, not by the keypad */
 };
 
 /* Key-beep settings record: beep flag (1 on, 0 off), frequency in Hz, duration in

@@ -17,12 +17,12 @@ typedef struct WifiScanEntry {
 
 /* A connection request. */
 typedef struct WifiConnectRequest {
-  int32_t enable;        /* 1 */
-  int32_t security;      /* 0 open, 2 with password */
-  uint32_t signal;       /* of the chosen network */
-  char ssid[128];        /* NUL-terminated */
-  char password[64];     /* NUL-terminated */
-  char wep_keys[5][16];  /* NUL-terminated, empty when not used */
+  int32_t enable;       /* 1 */
+  int32_t security;     /* 0 open, 2 with password */
+  uint32_t signal;      /* of the chosen network */
+  char ssid[128];       /* NUL-terminated */
+  char password[64];    /* NUL-terminated */
+  char wep_keys[5][16]; /* NUL-terminated, empty when not used */
 } WifiConnectRequest;
 
 /* on 1 switches the module on, 0 off; negative on failure. */

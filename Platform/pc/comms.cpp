@@ -47,10 +47,8 @@ bool known_medium(uint8_t medium) {
     case COMMS_MEDIA_IP:
     case COMMS_MEDIA_TMS_GPRS:
     case COMMS_MEDIA_GPRS:
-    case COMMS_MEDIA_WIFI:
-      return true;
-    default:
-      return false;
+    case COMMS_MEDIA_WIFI: return true;
+    default: return false;
   }
 }
 
@@ -69,12 +67,9 @@ int read_failure(Link& link, Io status) {
 
 const char* connect_error_text(ConnectError e) {
   switch (e) {
-    case ConnectError::resolve:
-      return "the name does not resolve";
-    case ConnectError::timeout:
-      return "timed out";
-    default:
-      return "refused or unreachable";
+    case ConnectError::resolve: return "the name does not resolve";
+    case ConnectError::timeout: return "timed out";
+    default: return "refused or unreachable";
   }
 }
 
@@ -95,8 +90,8 @@ bool modem_parameters(CommModemParams& out) {
 std::string ca_file_for(const std::string& key_name) {
   if (key_name.empty() || key_name[0] == '.') return std::string();
   for (unsigned char c : key_name) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '.';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (!ok) return std::string();
   }
   return pc::home_path("keys") + "/" + key_name + ".pem";
@@ -159,12 +154,9 @@ extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnPar
     std::fprintf(stderr, "comms: connect to %s port %u failed: %s\n", host.c_str(), unsigned{port},
                  connect_error_text(error));
     switch (error) {
-      case ConnectError::resolve:
-        return COMMS_ERR_RESOLVE;
-      case ConnectError::timeout:
-        return COMMS_ERR_TIMEOUT;
-      default:
-        return COMMS_ERR_LINK;
+      case ConnectError::resolve: return COMMS_ERR_RESOLVE;
+      case ConnectError::timeout: return COMMS_ERR_TIMEOUT;
+      default: return COMMS_ERR_LINK;
     }
   }
 
@@ -174,12 +166,9 @@ extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnPar
     stream = make_tls_stream(std::move(fd), ca_file, host, port, deadline, tls);
     if (!stream) {
       switch (tls) {
-        case TlsError::setup:
-          return COMMS_ERR_TLS_SETUP;
-        case TlsError::timeout:
-          return COMMS_ERR_TIMEOUT;
-        default:
-          return COMMS_ERR_TLS;
+        case TlsError::setup: return COMMS_ERR_TLS_SETUP;
+        case TlsError::timeout: return COMMS_ERR_TIMEOUT;
+        default: return COMMS_ERR_TLS;
       }
     }
   } else {

@@ -32,8 +32,8 @@
 #include <utility>
 
 #include "comms_internal.h"
-#include "pc_internal.h"
 #include "comms_stream.h"
+#include "pc_internal.h"
 
 namespace pc::comms {
 

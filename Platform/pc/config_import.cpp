@@ -19,20 +19,18 @@ const char* config_key_problem(const char* key, std::size_t len) {
 
 namespace {
 
-void report(std::FILE* diag, const char* source, int line, const char* what,
-            const std::string& key = std::string()) {
+void report(std::FILE* diag, const char* source, int line, const char* what, const std::string& key = std::string()) {
   if (diag == nullptr) return;
   if (key.empty())
     std::fprintf(diag, "config import %s line %d: skipped: %s\n", source, line, what);
   else
-    std::fprintf(diag, "config import %s line %d: value of %s refused: %s\n", source, line,
-                 key.c_str(), what);
+    std::fprintf(diag, "config import %s line %d: value of %s refused: %s\n", source, line, key.c_str(), what);
 }
 
 }  // namespace
 
-ImportResult parse_import(const char* data, std::size_t len, const ImportSink& sink,
-                          const char* source, std::FILE* diag) {
+ImportResult parse_import(const char* data, std::size_t len, const ImportSink& sink, const char* source,
+                          std::FILE* diag) {
   ImportResult result;
   if (data == nullptr) return result;
   if (source == nullptr) source = "(buffer)";

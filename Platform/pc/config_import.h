@@ -22,8 +22,8 @@ const char* config_key_problem(const char* key, std::size_t len);
 using ImportSink = std::function<bool(const std::string& key, const std::string& value)>;
 
 struct ImportResult {
-  int accepted = 0;  // pairs handed to the sink
-  int skipped = 0;   // malformed lines and refused values
+  int accepted = 0;      // pairs handed to the sink
+  int skipped = 0;       // malformed lines and refused values
   bool stopped = false;  // the sink asked to stop
 };
 
@@ -35,7 +35,7 @@ struct ImportResult {
 // longer than kMaxImportValueBytes is refused. Each skipped line is reported on
 // `diag` (nullptr: silent) with `source` and its line number, never with its
 // contents, since a malformed line may hold a password.
-ImportResult parse_import(const char* data, std::size_t len, const ImportSink& sink,
-                          const char* source, std::FILE* diag);
+ImportResult parse_import(const char* data, std::size_t len, const ImportSink& sink, const char* source,
+                          std::FILE* diag);
 
 }  // namespace pc

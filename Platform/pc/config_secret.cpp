@@ -64,8 +64,7 @@ bool load_device_key(const std::string& path, DeviceKey& key, std::string& why) 
   std::ostringstream text;
   text << in.rdbuf();
   std::string hex = text.str();
-  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ' ||
-                          hex.back() == '\t'))
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ' || hex.back() == '\t'))
     hex.pop_back();
   std::string bytes;
   const bool ok = hex.size() == 64 && from_hex(hex, bytes);
@@ -90,13 +89,11 @@ bool seal_config_value(const DeviceKey& key, const std::string& name, const std:
                         static_cast<int>(name.size())) != 1)
     return false;
   if (!plain.empty() &&
-      EVP_EncryptUpdate(ctx.get(), p + kNonceBytes, &n,
-                        reinterpret_cast<const unsigned char*>(plain.data()),
+      EVP_EncryptUpdate(ctx.get(), p + kNonceBytes, &n, reinterpret_cast<const unsigned char*>(plain.data()),
                         static_cast<int>(plain.size())) != 1)
     return false;
   if (EVP_EncryptFinal_ex(ctx.get(), p + kNonceBytes + plain.size(), &n) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                          p + kNonceBytes + plain.size()) != 1)
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, p + kNonceBytes + plain.size()) != 1)
     return false;
   sealedHex = to_hex(blob);
   return true;
@@ -111,18 +108,15 @@ bool open_config_value(const DeviceKey& key, const std::string& name, const std:
   std::string out(len, '\0');
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   int n = 0;
-  bool ok = ctx &&
-            EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+  bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), p) == 1 &&
-            EVP_DecryptUpdate(ctx.get(), nullptr, &n,
-                              reinterpret_cast<const unsigned char*>(name.data()),
+            EVP_DecryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(name.data()),
                               static_cast<int>(name.size())) == 1;
   if (ok && len > 0)
-    ok = EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(&out[0]), &n,
-                           p + kNonceBytes, static_cast<int>(len)) == 1;
-  ok = ok &&
-       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, p + kNonceBytes + len) == 1 &&
+    ok = EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(&out[0]), &n, p + kNonceBytes,
+                           static_cast<int>(len)) == 1;
+  ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, p + kNonceBytes + len) == 1 &&
        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(&out[0]) + len, &n) == 1;
   if (!ok) {
     if (!out.empty()) OPENSSL_cleanse(&out[0], out.size());

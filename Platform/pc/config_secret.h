@@ -21,12 +21,10 @@ bool load_device_key(const std::string& path, DeviceKey& key, std::string& why);
 
 // Seals `plain` for the store entry `name` (bound to it as associated data, so a
 // sealed value cannot be moved to another key): hex of nonce(12) | ciphertext | tag(16).
-bool seal_config_value(const DeviceKey& key, const std::string& name, const std::string& plain,
-                       std::string& sealedHex);
+bool seal_config_value(const DeviceKey& key, const std::string& name, const std::string& plain, std::string& sealedHex);
 // Opens what seal_config_value made; false when it was altered, made for another
 // key name or under another device key.
-bool open_config_value(const DeviceKey& key, const std::string& name, const std::string& sealedHex,
-                       std::string& plain);
+bool open_config_value(const DeviceKey& key, const std::string& name, const std::string& sealedHex, std::string& plain);
 
 // Hexadecimal text of bytes (upper case) and its inverse (false on odd length or
 // a non-hex digit).

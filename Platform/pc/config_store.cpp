@@ -44,9 +44,9 @@ constexpr int kMaxValueBytes = 65536;
 constexpr off_t kMaxImportFileBytes = 16 * 1024 * 1024;
 
 struct Entry {
-  std::string value;         // the value (secrets are in the clear only in memory)
-  std::string sealed;        // secrets: the sealed form written to the file
-  bool unreadable = false;   // a sealed value that could not be opened: kept, reads as missing
+  std::string value;             // the value (secrets are in the clear only in memory)
+  std::string sealed;            // secrets: the sealed form written to the file
+  bool unreadable = false;       // a sealed value that could not be opened: kept, reads as missing
   std::size_t sealedLength = 0;  // its length as the file gave it
 };
 
@@ -83,8 +83,7 @@ bool valid_utf8_text(const std::string& s) {
       if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
       cp = cp << 6 | (p[i + k] & 0x3F);
     }
-    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
       return false;
     i += more + 1;
   }
@@ -104,7 +103,6 @@ std::string dir_of(const std::string& path) {
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
 
 // Replaces `path` by `data` atomically: a crash leaves the old or the new file.
 // 0 on success, else the errno of the failure (the old file is then untouched).
@@ -140,9 +138,7 @@ int write_file_atomic(const std::string& path, const std::string& data) {
 
 struct StringWriter : pugi::xml_writer {
   std::string out;
-  void write(const void* data, std::size_t size) override {
-    out.append(static_cast<const char*>(data), size);
-  }
+  void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
 class ConfigStore {
@@ -226,13 +222,11 @@ void ConfigStore::set_aside(const char* reason) {
   localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   std::string bad = path_ + ".bad-" + stamp;
-  for (int n = 2; ::access(bad.c_str(), F_OK) == 0; ++n)
-    bad = path_ + ".bad-" + stamp + "-" + std::to_string(n);
+  for (int n = 2; ::access(bad.c_str(), F_OK) == 0; ++n) bad = path_ + ".bad-" + stamp + "-" + std::to_string(n);
   if (::rename(path_.c_str(), bad.c_str()) == 0)
     std::fprintf(stderr, "config: %s %s; kept as %s\n", path_.c_str(), reason, bad.c_str());
   else
-    std::fprintf(stderr, "config: %s %s; could not set it aside: %s\n", path_.c_str(), reason,
-                 std::strerror(errno));
+    std::fprintf(stderr, "config: %s %s; could not set it aside: %s\n", path_.c_str(), reason, std::strerror(errno));
 }
 
 int ConfigStore::load(const std::string& file) {
@@ -248,8 +242,8 @@ int ConfigStore::load(const std::string& file) {
   const int err = pc::read_whole_file(path_, data, INT_MAX);
   if (err == ENOENT) return 0;
   if (err != 0) {
-    std::fprintf(stderr, "config: cannot read %s: %s; starting with an empty store\n",
-                 path_.c_str(), std::strerror(err));
+    std::fprintf(stderr, "config: cannot read %s: %s; starting with an empty store\n", path_.c_str(),
+                 std::strerror(err));
     return -1;
   }
   pugi::xml_document doc;
@@ -258,8 +252,7 @@ int ConfigStore::load(const std::string& file) {
   const pugi::xml_node root = doc.child("config");
   if (!parsed || !root) {
     std::fprintf(stderr, "config: %s is not a readable store (%s at offset %ld)\n", path_.c_str(),
-                 parsed ? "no <config> element" : parsed.description(),
-                 static_cast<long>(parsed.offset));
+                 parsed ? "no <config> element" : parsed.description(), static_cast<long>(parsed.offset));
     set_aside("is corrupt");
     std::fprintf(stderr, "config: starting with an empty store\n");
     return -1;
@@ -275,13 +268,12 @@ int ConfigStore::load(const std::string& file) {
     const pugi::xml_attribute sealed = node.attribute("sealed");
     const pugi::xml_attribute len = node.attribute("len");
     Entry e;
-    bool ok = pc::config_key_problem(key.data(), key.size()) == nullptr &&
-              entries_.count(key) == 0 && (text ? 1 : 0) + (hex ? 1 : 0) + (sealed ? 1 : 0) == 1;
+    bool ok = pc::config_key_problem(key.data(), key.size()) == nullptr && entries_.count(key) == 0 &&
+              (text ? 1 : 0) + (hex ? 1 : 0) + (sealed ? 1 : 0) == 1;
     if (ok && text) {
       e.value = text.value();
     } else if (ok && hex) {
-      ok = pc::from_hex(hex.value(), e.value) && len &&
-           e.value.size() == static_cast<std::size_t>(len.as_llong(-1));
+      ok = pc::from_hex(hex.value(), e.value) && len && e.value.size() == static_cast<std::size_t>(len.as_llong(-1));
     } else if (ok && sealed) {
       // The store never writes an empty sealed value (a nonce and a tag at least):
       // one is damage, and kept it would read as a secret to seal afresh.
@@ -304,12 +296,11 @@ int ConfigStore::load(const std::string& file) {
       continue;
     }
     if (e.unreadable)
-      std::fprintf(stderr, "config: the secret value of %s cannot be opened (%s); it reads as absent\n",
-                   key.c_str(), key_ ? "wrong device key or altered" : why.c_str());
+      std::fprintf(stderr, "config: the secret value of %s cannot be opened (%s); it reads as absent\n", key.c_str(),
+                   key_ ? "wrong device key or altered" : why.c_str());
     if (pc::is_secret_config_key(key) && e.sealed.empty()) {
       // A secret kept in the clear (written before it was sealed): seal it now.
-      if (device_key(why) && pc::seal_config_value(*key_, key, e.value, e.sealed))
-        rewrite = true;
+      if (device_key(why) && pc::seal_config_value(*key_, key, e.value, e.sealed)) rewrite = true;
     }
     entries_.emplace(key, std::move(e));
   }
@@ -334,8 +325,7 @@ int ConfigStore::save() {
     pugi::xml_node node = root.append_child("entry");
     node.append_attribute("key") = key.c_str();
     if (!e.sealed.empty()) {
-      node.append_attribute("len") =
-          static_cast<unsigned long long>(e.unreadable ? e.sealedLength : e.value.size());
+      node.append_attribute("len") = static_cast<unsigned long long>(e.unreadable ? e.sealedLength : e.value.size());
       node.append_attribute("sealed") = e.sealed.c_str();
     } else if (valid_utf8_text(e.value)) {
       node.append_attribute("value") = e.value.c_str();
@@ -348,8 +338,8 @@ int ConfigStore::save() {
   doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
   const int err = write_file_atomic(path_, w.out);
   if (err != 0) {
-    std::fprintf(stderr, "config: cannot write %s: %s; the store file is unchanged\n",
-                 path_.c_str(), std::strerror(err));
+    std::fprintf(stderr, "config: cannot write %s: %s; the store file is unchanged\n", path_.c_str(),
+                 std::strerror(err));
     return -1;
   }
   sysDurableWriteDone(path_.c_str());
@@ -390,8 +380,7 @@ int ConfigStore::put(const char* key, const void* value, int length) {
   if (secret) {
     std::string why;
     if (!device_key(why) || !pc::seal_config_value(*key_, key, next.value, next.sealed)) {
-      std::fprintf(stderr, "config: secret %s not stored: %s\n", key,
-                   why.empty() ? "sealing failed" : why.c_str());
+      std::fprintf(stderr, "config: secret %s not stored: %s\n", key, why.empty() ? "sealing failed" : why.c_str());
       wipe(next.value);
       return -1;
     }
@@ -490,9 +479,7 @@ int InitializeConfig(const char* storeFile, const char* importFile, CfgImportCal
   }
   pc::parse_import(
       data.data(), data.size(),
-      [cb](const std::string& key, const std::string& value) {
-        return cb(nullptr, key.c_str(), value.c_str()) != 0;
-      },
+      [cb](const std::string& key, const std::string& value) { return cb(nullptr, key.c_str(), value.c_str()) != 0; },
       importFile, stderr);
   OPENSSL_cleanse(&data[0], data.size());
   std::lock_guard<std::mutex> lock(s.mu);

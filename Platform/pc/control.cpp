@@ -8,18 +8,18 @@
 // replies is no longer read from once kMaxPendingOutput bytes wait for it, and any
 // client that makes no progress for the idle time-out is closed.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "pc_text.h"
 #include "pc_internal.h"
 #include "pc_private.h"
+#include "pc_text.h"
 
 namespace pc {
 namespace {
@@ -108,8 +108,8 @@ struct Client {
   int fd = -1;
   std::string in;
   std::string out;
-  bool closing = false;  // close once the replies are sent
-  bool eof = false;      // the client sent its last byte
+  bool closing = false;             // close once the replies are sent
+  bool eof = false;                 // the client sent its last byte
   Clock::time_point last_progress;  // last byte read from or written to it
 
   // Whether the reply queue is full: no further command line is answered (nor read)
@@ -183,8 +183,7 @@ class Server {
       // Too long for a socket address: bind relative to the working directory,
       // which is home/app when the program runs as it should.
       std::error_code ec;
-      if (std::filesystem::equivalent(std::filesystem::path(path).parent_path(),
-                                      std::filesystem::current_path(ec), ec))
+      if (std::filesystem::equivalent(std::filesystem::path(path).parent_path(), std::filesystem::current_path(ec), ec))
         bind_path = "control.sock";
       else {
         std::fprintf(stderr, "platform: control channel path too long: %s\n", path.c_str());
@@ -240,8 +239,7 @@ class Server {
       }
       int wait_ms = -1;
       if (next_idle != Clock::time_point::max())
-        wait_ms = next_idle <= now ? 0
-                                   : int(std::chrono::ceil<std::chrono::milliseconds>(next_idle - now).count());
+        wait_ms = next_idle <= now ? 0 : int(std::chrono::ceil<std::chrono::milliseconds>(next_idle - now).count());
       if (poll(fds.data(), fds.size(), wait_ms) < 0) {
         if (errno == EINTR) continue;
         std::perror("platform: control channel poll");

@@ -63,7 +63,7 @@ extern "C" IDirectFB* dfb_get_directfb(void) {
 // this program; every other report stays. (The hooks are read only by the
 // sanitizer runtimes of the asan and tsan builds.)
 // The runtime names these hooks: NOLINTs below.
-extern "C" const char* __lsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions();   // NOLINT(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libdirect-1.7.so.7\n"
          "leak:libfusion-1.7.so.7\n"
@@ -71,7 +71,7 @@ extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reser
          "leak:libdirectfb_dummy.so\n";
 }
 
-extern "C" const char* __tsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __tsan_default_suppressions();   // NOLINT(bugprone-reserved-identifier)
 extern "C" const char* __tsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "called_from_lib:libdirect-1.7.so.7\n"
          "called_from_lib:libfusion-1.7.so.7\n"

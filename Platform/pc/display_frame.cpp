@@ -10,10 +10,9 @@ namespace pc {
 
 void DrawList::cover(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const DrawItem& i) {
-                                return i.x >= x && i.y >= y && i.x + i.w <= x + w && i.y + i.h <= y + h;
-                              }),
+  items_.erase(std::remove_if(
+                   items_.begin(), items_.end(),
+                   [&](const DrawItem& i) { return i.x >= x && i.y >= y && i.x + i.w <= x + w && i.y + i.h <= y + h; }),
                items_.end());
 }
 

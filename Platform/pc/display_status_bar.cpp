@@ -15,7 +15,9 @@ constexpr int kIcon = 14;
 const uint32_t kIconColours[] = {0x40C040, 0xE0E0E0, 0xF0A020, 0x40A0F0, 0xF04040,
                                  0xC060F0, 0x60E0E0, 0xFFFFFF, 0xFFFFFF, 0xF0F040};
 
-void SetRgb(IDirectFBSurface* s, uint32_t rgb) { s->SetColor(s, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF); }
+void SetRgb(IDirectFBSurface* s, uint32_t rgb) {
+  s->SetColor(s, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
+}
 
 }  // namespace
 

@@ -53,8 +53,7 @@ int fileWrite(int handle, const void* buf, int len) {
   if (len < 0 || (buf == nullptr && len > 0)) return -1;
   int done = 0;
   while (done < len) {
-    const ssize_t n =
-        ::write(handle, static_cast<const char*>(buf) + done, static_cast<size_t>(len - done));
+    const ssize_t n = ::write(handle, static_cast<const char*>(buf) + done, static_cast<size_t>(len - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return done > 0 ? done : -1;
     done += static_cast<int>(n);

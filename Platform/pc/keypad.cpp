@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "pc_text.h"
 #include "keypad.h"
 #include "pc_internal.h"
 #include "pc_private.h"
+#include "pc_text.h"
 
 namespace pc {
 namespace {
@@ -30,9 +30,17 @@ struct KeyName {
   int code;
 };
 const KeyName kKeyNames[] = {
-    {"enter", KEY_ENTER},     {"esc", KEY_ESC},       {"cancel", KEY_ESC},          {"back", KEY_BACK},
-    {"clear", KEY_BACK},      {"up", KEY_UP},         {"down", KEY_DOWN},           {"f1", KEY_INPUT_MODE},
-    {"mode", KEY_INPUT_MODE}, {"f2", KEY_FUNCTION},   {"touchidle", KEY_IDLE_TOUCH},
+    {"enter", KEY_ENTER},
+    {"esc", KEY_ESC},
+    {"cancel", KEY_ESC},
+    {"back", KEY_BACK},
+    {"clear", KEY_BACK},
+    {"up", KEY_UP},
+    {"down", KEY_DOWN},
+    {"f1", KEY_INPUT_MODE},
+    {"mode", KEY_INPUT_MODE},
+    {"f2", KEY_FUNCTION},
+    {"touchidle", KEY_IDLE_TOUCH},
 };
 
 // sysBeef kinds: one of eight pitches, 1800 Hz + 200 Hz per kind.
@@ -164,8 +172,7 @@ void register_keypad_verbs() {
   });
   // "keys DIGITS": the digit keys of the text, in order.
   control_register("keys", [](const std::string& args) -> std::string {
-    if (args.empty() || args.find_first_not_of("0123456789") != std::string::npos)
-      return "ERR usage: keys DIGITS";
+    if (args.empty() || args.find_first_not_of("0123456789") != std::string::npos) return "ERR usage: keys DIGITS";
     std::vector<int> codes(args.begin(), args.end());
     return keypad().push(codes) ? "OK" : "ERR key queue full";
   });

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "pc_text.h"
 #include "pc_internal.h"
 #include "pc_private.h"
+#include "pc_text.h"
 #include "port.h"
 
 namespace pc {
@@ -138,7 +138,8 @@ class Ports {
     for (long b : kBauds) baud_ok |= b == baud;
     if (!baud_ok || data < 5 || data > 8 || (stop != 1 && stop != 2)) return false;
     if (f[2].size() != 1 || std::string("neoms").find(char(std::tolower(f[2][0]))) == std::string::npos) return false;
-    if (f.size() == 5 && (f[4].size() != 1 || std::string("nhs").find(char(std::tolower(f[4][0]))) == std::string::npos))
+    if (f.size() == 5 &&
+        (f[4].size() != 1 || std::string("nhs").find(char(std::tolower(f[4][0]))) == std::string::npos))
       return false;
     return true;
   }

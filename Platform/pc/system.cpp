@@ -145,9 +145,7 @@ int application_init(int* argc, char*** argv) {
   return 0;
 }
 
-void sysDelayMs(uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(pc::real_ms(ms)));
-}
+void sysDelayMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(pc::real_ms(ms))); }
 
 int sysGetTime(uint8_t* bcd) {
   if (bcd == nullptr) return -1;

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "pc_private.h"
 #include "pc_internal.h"
+#include "pc_private.h"
 #include "sys.h"
 
 namespace pc {
@@ -128,8 +128,7 @@ void register_timebase_verbs() {
     if (args.empty()) return format_scale(time_scale());
     char* end = nullptr;
     double s = std::strtod(args.c_str(), &end);
-    if (end == args.c_str() || *end != 0 || !valid_scale(s))
-      return "ERR timescale wants a number from 0.001 to 100000";
+    if (end == args.c_str() || *end != 0 || !valid_scale(s)) return "ERR timescale wants a number from 0.001 to 100000";
     set_time_scale(s);
     return "OK";
   });

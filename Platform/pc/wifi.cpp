@@ -106,7 +106,8 @@ void register_wifi_verbs() {
     if (sub == "scan") {
       if (rest.empty()) {
         std::string list;
-        for (const Network& n : wifi().networks()) list += (list.empty() ? "" : ",") + n.first + ":" + std::to_string(n.second);
+        for (const Network& n : wifi().networks())
+          list += (list.empty() ? "" : ",") + n.first + ":" + std::to_string(n.second);
         return list.empty() ? "-" : list;
       }
       if (rest == "-") {
@@ -172,10 +173,10 @@ int wifi_connect_ssid(const WifiConnectRequest* request) {
     return -1;
   }
   int result = pc::wifi().connect_result();
-  pc::wifi().record("{\"call\":\"connect\",\"ssid\":" +
-                    pc::json_string(pc::field_text(request->ssid, sizeof request->ssid)) +
-                    ",\"security\":" + std::to_string(request->security) +
-                    ",\"signal\":" + std::to_string(request->signal) + ",\"result\":" + std::to_string(result) + "}");
+  pc::wifi().record(
+      "{\"call\":\"connect\",\"ssid\":" + pc::json_string(pc::field_text(request->ssid, sizeof request->ssid)) +
+      ",\"security\":" + std::to_string(request->security) + ",\"signal\":" + std::to_string(request->signal) +
+      ",\"result\":" + std::to_string(result) + "}");
   return result;
 }
 

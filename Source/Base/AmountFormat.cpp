@@ -75,9 +75,7 @@ char* InsertSeparator(char* text, char sep, int group, size_t size) {
   return text;
 }
 
-char* InsertSeparator(char* text, char sep, int group) {
-  return InsertSeparator(text, sep, group, (size_t)-1);
-}
+char* InsertSeparator(char* text, char sep, int group) { return InsertSeparator(text, sep, group, (size_t)-1); }
 
 char* StripLeadingZeros(char* text) {
   if (text == NULL) return text;
@@ -200,9 +198,7 @@ int PadString(char* text, int n, char fill) {
   return (int)want;
 }
 
-void PadLeftInPlace(char* text, int width, char fill) {
-  PadLeft(text, width, fill);
-}
+void PadLeftInPlace(char* text, int width, char fill) { PadLeft(text, width, fill); }
 
 void ZeroPadLeftN(char* text, int width) {
   if (text == NULL || width <= 0) return;

@@ -12,9 +12,7 @@ int BitmapLength(const unsigned char* bitmap, int size) {
 
 namespace {
 
-bool InRange(const unsigned char* bitmap, int n, int size) {
-  return n >= 1 && n <= 8 * BitmapLength(bitmap, size);
-}
+bool InRange(const unsigned char* bitmap, int n, int size) { return n >= 1 && n <= 8 * BitmapLength(bitmap, size); }
 
 unsigned char Mask(int n) { return (unsigned char)(0x80 >> ((n - 1) % 8)); }
 

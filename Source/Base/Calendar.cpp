@@ -39,9 +39,7 @@ static int64_t FloorDiv(int64_t a, int64_t b) {
 }
 
 // Days from the Persian epoch to 1 Farvardin of year y.
-static int64_t PersianYearStart(int64_t y) {
-  return 365 * (y - 1) + FloorDiv(8 * y + 21, 33);
-}
+static int64_t PersianYearStart(int64_t y) { return 365 * (y - 1) + FloorDiv(8 * y + 21, 33); }
 
 // atoi of characters off+1 to off+n of text, each field copied into its own
 // zeroed buffer; a text that ends early gives the characters it has.
@@ -60,9 +58,7 @@ static int AllDigits(const char* text, int n) {
   return 1;
 }
 
-static int TwoDigits(const char* text) {
-  return (text[0] - '0') * 10 + (text[1] - '0');
-}
+static int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 static int DaysInMonth(int32_t year, int32_t month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -185,9 +181,7 @@ int32_t GregorianDayNumber(int32_t year, int32_t month, int32_t day) {
   return 365 * y + day + y / 4 - y / 100 + y / 400 + (153 * m + 3) / 5 - 1200913;
 }
 
-int IsLeapYearGregU(uint32_t year) {
-  return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-}
+int IsLeapYearGregU(uint32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 
 int IsValidExpiryYYMM(const char* text) {
   if (!AllDigits(text, 4)) return 1;

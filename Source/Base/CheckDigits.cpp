@@ -60,7 +60,7 @@ int BillAmountFromPaymentId(const char* payId, char* out) {
   if (len < 6 || len > 13) return 0;
   char work[13];
   memset(work, 0, sizeof work);
-  memcpy(work, payId, len - 5);  // NOLINT(bugprone-not-null-terminated-result): work is zeroed
+  memcpy(work, payId, len - 5);      // NOLINT(bugprone-not-null-terminated-result): work is zeroed
   memcpy(work + len - 5, "000", 3);  // NOLINT(bugprone-not-null-terminated-result)
   strcpy(out, work);
   return 1;

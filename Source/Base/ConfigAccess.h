@@ -20,22 +20,22 @@ int OpenConfigStore(void);
 
 // Number getters: atoi of the value read into a zeroed buffer (10 or 3 bytes, a
 // longer value cut to fit); 0 when absent.
-int GetCfgTwoLines(void);              // TERMINAL.TWOLINES
-int GetCfgSecondPrintBill(void);       // TERMINAL.SECONDPRINTBILL
-int GetCfgSecondPrintFast(void);       // TERMINAL.SECONDPRINTFAST
-int GetCfgFactoryMode(void);           // TERMINAL.FACTORYMODE
-int GetShiftStatus(void);              // SHIFT.STATUS
-int GetShiftNo(void);                  // SHIFT.NO
-int GetCfgAutoRrn(void);               // TRANSACTION.AUTO_RRN
-int GetCfgLimitShowTranWithPass(void); // TERMINAL.LIMITSHOWTRANWITHPASS
-int GetShiftAutoChange(void);          // SHIFT.AUTOCHANGE
-int LoadShiftNo(void);                 // SHIFT.NO, also into g_TranObj.nShiftNo
-int GetCfgBarcode(void);               // TERMINAL.BARCODE
-int GetCfgQrCode(void);                // TERMINAL.QRCODE
-int GetCfgPinpadMode(void);            // TRANSACTION.PINPAD: 0 none, 1 card and PIN, 2 PIN
-int GetCfgPinpadModeB(void);           // TRANSACTION.PINPAD
-int GetCfgPcPosSwipe(void);            // TRANSACTION.PCPOSSWIPE
-int GetCfgPcPos(void);                 // TRANSACTION.PCPOS
+int GetCfgTwoLines(void);               // TERMINAL.TWOLINES
+int GetCfgSecondPrintBill(void);        // TERMINAL.SECONDPRINTBILL
+int GetCfgSecondPrintFast(void);        // TERMINAL.SECONDPRINTFAST
+int GetCfgFactoryMode(void);            // TERMINAL.FACTORYMODE
+int GetShiftStatus(void);               // SHIFT.STATUS
+int GetShiftNo(void);                   // SHIFT.NO
+int GetCfgAutoRrn(void);                // TRANSACTION.AUTO_RRN
+int GetCfgLimitShowTranWithPass(void);  // TERMINAL.LIMITSHOWTRANWITHPASS
+int GetShiftAutoChange(void);           // SHIFT.AUTOCHANGE
+int LoadShiftNo(void);                  // SHIFT.NO, also into g_TranObj.nShiftNo
+int GetCfgBarcode(void);                // TERMINAL.BARCODE
+int GetCfgQrCode(void);                 // TERMINAL.QRCODE
+int GetCfgPinpadMode(void);             // TRANSACTION.PINPAD: 0 none, 1 card and PIN, 2 PIN
+int GetCfgPinpadModeB(void);            // TRANSACTION.PINPAD
+int GetCfgPcPosSwipe(void);             // TRANSACTION.PCPOSSWIPE
+int GetCfgPcPos(void);                  // TRANSACTION.PCPOS
 
 // Flag readers: 1 when the value (3-byte buffer) reads as a non-zero number.
 int IsSecondPrintOn(void);        // TERMINAL.SECONDPRINT

@@ -38,15 +38,15 @@ int CalcRetailMac(unsigned char* out, const unsigned char* data, int length, con
 int HexToBinN(unsigned char* out, const char* text, int length);
 
 // Conversions of the DES module.
-void ByteToBitText(unsigned char b, char* out);           // 8 characters '0'/'1', terminated
-unsigned char BitTextToByte(const char* text);            // 8 characters '0'/'1'
+void ByteToBitText(unsigned char b, char* out);                     // 8 characters '0'/'1', terminated
+unsigned char BitTextToByte(const char* text);                      // 8 characters '0'/'1'
 void BytesToBits(const unsigned char* bytes, unsigned char* bits);  // 8 bytes -> 64 bits
 void BitsToBytes(const unsigned char* bits, unsigned char* bytes);  // 64 bits -> 8 bytes
-void ByteToHex2(unsigned char b, char* out);              // 2 characters, terminated
-void Bytes8ToHex16(const unsigned char* bytes, char* out);  // 16 characters, terminated
-int HexDigitValue(char ch);                               // '0'-'9', 'A'-'F', else -1
-int Hex2ToByte(const char* text);                         // 0-255, or -1
-int Hex16ToBytes8(const char* text, unsigned char* bytes);  // 0, or -1 (bytes untouched)
-int XorHex16(const char* a, const char* b, char* out);      // 0, or -1
+void ByteToHex2(unsigned char b, char* out);                        // 2 characters, terminated
+void Bytes8ToHex16(const unsigned char* bytes, char* out);          // 16 characters, terminated
+int HexDigitValue(char ch);                                         // '0'-'9', 'A'-'F', else -1
+int Hex2ToByte(const char* text);                                   // 0-255, or -1
+int Hex16ToBytes8(const char* text, unsigned char* bytes);          // 0, or -1 (bytes untouched)
+int XorHex16(const char* a, const char* b, char* out);              // 0, or -1
 // Each digit d of text becomes alphabet[d]; 0, or -1 (out untouched).
 int MapHex16(const char* text, const char* alphabet, char* out);

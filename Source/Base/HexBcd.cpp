@@ -114,13 +114,9 @@ void HexStrToBin(const char* text, unsigned char* out, int n) {
   }
 }
 
-int HexStrToBytes(unsigned char* out, const char* text, int n) {
-  return PairsToBytes(out, text, n, true);
-}
+int HexStrToBytes(unsigned char* out, const char* text, int n) { return PairsToBytes(out, text, n, true); }
 
-int HexToBytes(unsigned char* out, const char* text, int n) {
-  return PairsToBytes(out, text, n, false);
-}
+int HexToBytes(unsigned char* out, const char* text, int n) { return PairsToBytes(out, text, n, false); }
 
 void BytesToHexText(char* out, const unsigned char* bytes, int n) { ToHex(out, bytes, n, true); }
 

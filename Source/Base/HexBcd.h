@@ -94,8 +94,8 @@ unsigned int BcdToUInt(const unsigned char* bytes, int n);
 int BcdAdd(const unsigned char* a, const unsigned char* b, int n, unsigned char* out);     // carry
 int BcdSubAbs(const unsigned char* a, const unsigned char* b, int n, unsigned char* out);  // 1 when a < b
 int BcdAddN(unsigned char* a, const unsigned char* b, int n);                              // carry
-int BcdIncrement(unsigned char* bytes, int n);  // 1 on wrap
-int BcdDecrement(unsigned char* bytes, int n);  // 1 on wrap
+int BcdIncrement(unsigned char* bytes, int n);                                             // 1 on wrap
+int BcdDecrement(unsigned char* bytes, int n);                                             // 1 on wrap
 
 // ---- Decimal text ---------------------------------------------------------
 

@@ -32,9 +32,8 @@ int LoadMidTidFile(void) {
   // Without all three fields the file is not a valid identifier file: the stored
   // identifiers are kept rather than wiped.
   if (GetPipeField(text, 0, merchant, sizeof merchant) == NULL ||
-      GetPipeField(text, 1, terminal, sizeof terminal) == NULL ||
-      GetPipeField(text, 2, count, sizeof count) == NULL || merchant[0] == '\0' ||
-      terminal[0] == '\0' || count[0] == '\0')
+      GetPipeField(text, 1, terminal, sizeof terminal) == NULL || GetPipeField(text, 2, count, sizeof count) == NULL ||
+      merchant[0] == '\0' || terminal[0] == '\0' || count[0] == '\0')
     return -1;
   PutCfgData("ACQS._1.HOST.TID", terminal, 8);
   PutCfgData("ACQS._1.HOST.MID", merchant, 15);

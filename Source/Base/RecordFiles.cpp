@@ -324,8 +324,7 @@ int Journal_ReadCurrent(int n, void* buffer) {
   pthread_mutex_lock(&g_JournalMutex[n]);
   JournalState* s = &g_JournalState[n];
   int result = -1;
-  if (s->stream && s->count > 0 && s->cursor >= 0 && s->cursor < s->count &&
-      ReadRecordLocked(n, s->cursor, buffer)) {
+  if (s->stream && s->count > 0 && s->cursor >= 0 && s->cursor < s->count && ReadRecordLocked(n, s->cursor, buffer)) {
     result = s->cursor;
   }
   pthread_mutex_unlock(&g_JournalMutex[n]);
@@ -421,8 +420,7 @@ static int RewriteKeepingLocked(int n, DropTest drop, const void* context) {
     for (int32_t i = 0; ok && i < records; i++) {
       if (drop(first + i, context)) continue;
       if (kept != i)
-        memmove(data + (size_t)kept * JOURNAL_RECORD_SIZE, data + (size_t)i * JOURNAL_RECORD_SIZE,
-                JOURNAL_RECORD_SIZE);
+        memmove(data + (size_t)kept * JOURNAL_RECORD_SIZE, data + (size_t)i * JOURNAL_RECORD_SIZE, JOURNAL_RECORD_SIZE);
       kept++;
     }
     ok = ok && WriteAll(out, data, (size_t)kept * JOURNAL_RECORD_SIZE);

@@ -25,9 +25,7 @@ static int ReadSmallNumber(const char* key, int size) {
 
 static int SaleAlgorithm(void) { return ReadSmallNumber("SALE_ALGORITHM.NO", 3); }
 
-int IsSaleAlg43Active(void) {
-  return ReadSmallNumber("SALE_TYPE.STATUS", 3) == 1 && SaleAlgorithm() == 43 ? 1 : 0;
-}
+int IsSaleAlg43Active(void) { return ReadSmallNumber("SALE_TYPE.STATUS", 3) == 1 && SaleAlgorithm() == 43 ? 1 : 0; }
 
 int IsSaleAlg56Or46(void) {
   int alg = SaleAlgorithm();
@@ -58,8 +56,7 @@ void SetTranExtraDataFlag(void) {
   uint8_t* rec = (uint8_t*)&g_TranObj;
   int alg = SaleAlgorithm();
   int saleIdAlg = alg == 22 || alg == 38 || alg == 28 || alg == 52 || alg == 11 || alg == 54;
-  int on = rec[TRAN_EXTRA_DATA_MARK] != 0 || g_TranObj.bRefund != 0 ||
-           (rec[TRAN_ALG43_MARK] != 0 && alg == 43) ||
+  int on = rec[TRAN_EXTRA_DATA_MARK] != 0 || g_TranObj.bRefund != 0 || (rec[TRAN_ALG43_MARK] != 0 && alg == 43) ||
            (rec[TRAN_SALE_ID_TEXT] != 0 && saleIdAlg);
   rec[TRAN_EXTRA_DATA_FLAG] = on ? 1 : 0;
 }

@@ -13,28 +13,28 @@
 // maximum length plus 2 bytes, in table order. Text fields are NUL-terminated;
 // variable binary fields hold a 2-byte big-endian length and the data.
 typedef struct IsoFieldBuffers {
-  char szMsgCode[6];        // field 0, message type
-  uint8_t ucBitMap[10];     // field 1, 8 bitmap bytes
-  char szPan[21];           // field 2
-  char szProcCode[8];       // field 3
-  char szAmount[14];        // field 4, 12 digits
+  char szMsgCode[6];     // field 0, message type
+  uint8_t ucBitMap[10];  // field 1, 8 bitmap bytes
+  char szPan[21];        // field 2
+  char szProcCode[8];    // field 3
+  char szAmount[14];     // field 4, 12 digits
   char szField5[14];
   char szField6[14];
   char szField7[12];
   char szField9[10];
   char szField10[10];
-  char szTraceNo[8];        // field 11, "%06d"
-  char szLocalTime[8];      // field 12, hhmmss
-  char szLocalDate[6];      // field 13, MMDD
+  char szTraceNo[8];    // field 11, "%06d"
+  char szLocalTime[8];  // field 12, hhmmss
+  char szLocalDate[6];  // field 13, MMDD
   char szField14[6];
   char szField16[6];
   char szField17[6];
   char szField19[5];
   char szField20[5];
   char szField21[5];
-  char szEntryMode[5];      // field 22
+  char szEntryMode[5];  // field 22
   char szField23[5];
-  uint8_t ucNIIField[4];    // field 24, the NII bytes
+  uint8_t ucNIIField[4];  // field 24, the NII bytes
   char szField25[4];
   char szField26[4];
   char szField27[13];
@@ -43,33 +43,33 @@ typedef struct IsoFieldBuffers {
   char szField32[10];
   char szField33[13];
   char szField34[30];
-  char szTrack2[39];        // field 35
-  char szRrn[14];           // field 37
+  char szTrack2[39];  // field 35
+  char szRrn[14];     // field 37
   char szField38[8];
-  char szRespCode[4];       // field 39
-  char szTermId[10];        // field 41
-  char szMerchantId[17];    // field 42
+  char szRespCode[4];     // field 39
+  char szTermId[10];      // field 41
+  char szMerchantId[17];  // field 42
   char szField43[42];
   uint8_t ucField44[4];
   uint8_t ucField46[902];
   uint8_t ucField47[902];
-  uint8_t ucField48[902];   // 2-byte length, text from 5058
-  char szCurrency[5];       // field 49
+  uint8_t ucField48[902];  // 2-byte length, text from 5058
+  char szCurrency[5];      // field 49
   char szField50[5];
   char szField51[5];
-  uint8_t ucPinBlock[10];   // field 52, 8-byte PIN block
-  uint8_t ucField54[902];   // 2-byte length, data from 5985 (balance at 5993)
+  uint8_t ucPinBlock[10];  // field 52, 8-byte PIN block
+  uint8_t ucField54[902];  // 2-byte length, data from 5985 (balance at 5993)
   uint8_t ucField60[202];
   uint8_t ucField61[1001];
-  uint8_t ucField62[202];   // 2-byte length, text from 8090
+  uint8_t ucField62[202];  // 2-byte length, text from 8090
   uint8_t ucField63[1002];
-  uint8_t ucMac[10];        // field 64, the 8 MAC bytes of the last request
+  uint8_t ucMac[10];  // field 64, the 8 MAC bytes of the last request
 } IsoFieldBuffers;
 
 // Transaction types: the values of TransType, nOrgTransType and TransTypeMenu.
 // They are stored in the record files, so each value is fixed.
 enum TransTypeCode {
-  TRANS_NONE = 0,               // no transaction chosen
+  TRANS_NONE = 0,  // no transaction chosen
   TRANS_PURCHASE = 1,
   TRANS_PURCHASE_BY_ID = 2,     // purchase by sale identifier
   TRANS_BALANCE = 5,            // balance inquiry
@@ -77,76 +77,76 @@ enum TransTypeCode {
   TRANS_VOUCHER = 8,            // top-up by voucher: the charge PIN comes back in the reply
   TRANS_PURCHASE_REVERSAL = 9,  // a purchase reversal being sent
   TRANS_QR_PURCHASE = 12,
-  TRANS_BILL = 13,              // bill payment as sent
-  TRANS_TOPUP = 25,             // direct top-up of a mobile number
-  TRANS_OTHER_REVERSAL = 26,    // sent as a purchase reversal is: condition code "29", no pictures
+  TRANS_BILL = 13,            // bill payment as sent
+  TRANS_TOPUP = 25,           // direct top-up of a mobile number
+  TRANS_OTHER_REVERSAL = 26,  // sent as a purchase reversal is: condition code "29", no pictures
   TRANS_CLUB_PURCHASE = 32,
   TRANS_CLUB_BALANCE = 33,
-  TRANS_KEY_INJECTION = 36,     // terminal management: working keys
-  TRANS_GET_PARAM = 37,         // terminal management: parameter download
-  TRANS_GET_SHEBA = 38,         // terminal management: Sheba list
-  TRANS_SET_SHEBA = 39,         // terminal management: Sheba update
+  TRANS_KEY_INJECTION = 36,  // terminal management: working keys
+  TRANS_GET_PARAM = 37,      // terminal management: parameter download
+  TRANS_GET_SHEBA = 38,      // terminal management: Sheba list
+  TRANS_SET_SHEBA = 39,      // terminal management: Sheba update
 };
 
 typedef struct TranObj {
-  int32_t TransType;                 // 0, a TransTypeCode
+  int32_t TransType;  // 0, a TransTypeCode
   uint8_t r4[4];
-  int32_t nOrgTransType;             // 8, the type before a reversal was built
-  int32_t nCommType;                 // 12
-  char szIssuerName[65];             // 16
-  char szIssuerType[21];             // 81
+  int32_t nOrgTransType;  // 8, the type before a reversal was built
+  int32_t nCommType;      // 12
+  char szIssuerName[65];  // 16
+  char szIssuerType[21];  // 81
   uint8_t r102[2];
-  int32_t AcqNo;                     // 104
+  int32_t AcqNo;  // 104
   uint8_t r108[4];
-  char szBillId[65];                 // 112
-  char szPaymentId[65];              // 177
+  char szBillId[65];     // 112
+  char szPaymentId[65];  // 177
   uint8_t r242[65];
-  char szVoucherPin[33];             // 307
-  char szVoucherSerial[65];          // 340
-  char szProductName[65];            // 405
-  char szProductId[33];              // 470
-  char szCategoryId[33];             // 503
-  char szCategoryText[101];          // 536
+  char szVoucherPin[33];     // 307
+  char szVoucherSerial[65];  // 340
+  char szProductName[65];    // 405
+  char szProductId[33];      // 470
+  char szCategoryId[33];     // 503
+  char szCategoryText[101];  // 536
   uint8_t r637[91];
-  int32_t nVoucherCount;             // 728
-  int32_t nChargeKind;               // 732
-  char szMobileNo[16];               // 736
+  int32_t nVoucherCount;  // 728
+  int32_t nChargeKind;    // 732
+  char szMobileNo[16];    // 736
   uint8_t r752[5];
-  uint8_t bRespRecv;                 // 757
+  uint8_t bRespRecv;  // 757
   uint8_t r758;
-  uint8_t bOnlineDone;               // 759
+  uint8_t bOnlineDone;  // 759
   uint8_t r760[3];
-  uint8_t bExtPinPad;                // 763
-  int32_t nCardRead;                 // 764
-  char szResultCode[2];              // 768, no terminator
+  uint8_t bExtPinPad;    // 763
+  int32_t nCardRead;     // 764
+  char szResultCode[2];  // 768, no terminator
   uint8_t r770[41];
-  char szNetAmount[58];              // 811
-  uint8_t bSaleType;                 // 869
-  uint8_t bRefund;                   // 870
+  char szNetAmount[58];  // 811
+  uint8_t bSaleType;     // 869
+  uint8_t bRefund;       // 870
   uint8_t r871;
-  uint8_t bSwipeReportArmed;         // 872
+  uint8_t bSwipeReportArmed;  // 872
   uint8_t r873[811];
-  char szStoreName[100];             // 1684
-  uint8_t ucPinBlockCopy[16];        // 1784
+  char szStoreName[100];       // 1684
+  uint8_t ucPinBlockCopy[16];  // 1784
   uint8_t r1800[614];
-  char szTraceOverride[10];          // 2414
+  char szTraceOverride[10];  // 2414
   uint8_t r2424[64];
-  uint8_t bUp50;                     // 2488
+  uint8_t bUp50;  // 2488
   uint8_t r2489[11];
-  int32_t nShiftNo;                  // 2500
+  int32_t nShiftNo;  // 2500
   uint8_t r2504[163];
-  char szTranDate[9];                // 2667, 20YYMMDD
-  uint8_t ucNII[2];                  // 2676
-  uint8_t ucTPDU[5];                 // 2678
-  char szHostDateTime[13];           // 2683, YYMMDDhhmmss
+  char szTranDate[9];       // 2667, 20YYMMDD
+  uint8_t ucNII[2];         // 2676
+  uint8_t ucTPDU[5];        // 2678
+  char szHostDateTime[13];  // 2683, YYMMDDhhmmss
   uint8_t r2696[44];
-  char szMarketName[50];             // 2740
+  char szMarketName[50];  // 2740
   uint8_t r2790[18];
-  int32_t nShebaIdx;                 // 2808
+  int32_t nShebaIdx;  // 2808
   uint8_t r2812[12];
-  uint8_t bTashim;                   // 2824
+  uint8_t bTashim;  // 2824
   uint8_t r2825[7];
-  IsoFieldBuffers IsoFields;         // 2832
+  IsoFieldBuffers IsoFields;  // 2832
   uint8_t r9302[2];
 } TranObj;
 

@@ -11,4 +11,5 @@ typedef struct WorkerThread {
   uint8_t bStarted;
 } WorkerThread;
 
-#define WORKER_THREAD_INIT {0, PTHREAD_MUTEX_INITIALIZER, 0}
+#define WORKER_THREAD_INIT \
+  { 0, PTHREAD_MUTEX_INITIALIZER, 0 }

@@ -17,9 +17,7 @@ bool Carried(const unsigned char* bitmap, uint32_t n) {
   return BitmapTestBit(bitmap, (int)n) != 0;
 }
 
-bool IsDigitPacked(const IsoFieldDef* def) {
-  return def->ucType == ISO_TYPE_NUMERIC || def->ucType == ISO_TYPE_TRACK;
-}
+bool IsDigitPacked(const IsoFieldDef* def) { return def->ucType == ISO_TYPE_NUMERIC || def->ucType == ISO_TYPE_TRACK; }
 
 // Result of a failure at field n: -n, and 0 for the message type.
 int Fail(uint32_t n) { return -(int)n; }
@@ -75,8 +73,7 @@ int BcdByte(unsigned char b) {
 // Packs len characters of text into nbytes bytes, two per byte. Left-aligned
 // (the last low nibble 0 for an odd length) or right-aligned (leading nibbles
 // 0). False when a character has no nibble.
-bool PackDigits(const char* text, int len, int nbytes, bool right, uint8_t type,
-                unsigned char* out) {
+bool PackDigits(const char* text, int len, int nbytes, bool right, uint8_t type, unsigned char* out) {
   memset(out, 0, (size_t)nbytes);
   int first = right ? 2 * nbytes - len : 0;
   for (int i = 0; i < len; ++i) {
@@ -88,8 +85,7 @@ bool PackDigits(const char* text, int len, int nbytes, bool right, uint8_t type,
   return true;
 }
 
-void UnpackDigits(const unsigned char* in, int len, int nbytes, bool right, uint8_t type,
-                  char* out) {
+void UnpackDigits(const unsigned char* in, int len, int nbytes, bool right, uint8_t type, char* out) {
   int first = right ? 2 * nbytes - len : 0;
   for (int i = 0; i < len; ++i) {
     int pos = first + i;
@@ -102,15 +98,13 @@ void UnpackDigits(const unsigned char* in, int len, int nbytes, bool right, uint
 // Length of the value held in a field buffer; bufSize + 1 when it has none
 // that fits (a text without terminator).
 int SourceLength(const IsoFieldDef* def, const unsigned char* buf) {
-  if (def->ucType == ISO_TYPE_RAW)
-    return def->ucLenFormat == ISO_LEN_FIXED ? def->usMaxLen : ReadU16BE(buf);
+  if (def->ucType == ISO_TYPE_RAW) return def->ucLenFormat == ISO_LEN_FIXED ? def->usMaxLen : ReadU16BE(buf);
   return (int)strnlen(reinterpret_cast<const char*>(buf), (size_t)def->usMaxLen + 1);
 }
 
 }  // namespace
 
-int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned char* out,
-            int outSize, int* outLen) {
+int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned char* out, int outSize, int* outLen) {
   if (outLen != nullptr) *outLen = 0;
   if (table == nullptr || fields == nullptr || out == nullptr || outLen == nullptr) return 0;
   const unsigned char* base = reinterpret_cast<const unsigned char*>(fields);
@@ -136,8 +130,7 @@ int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned ch
     p += prefix;
     bool fixed = def->ucLenFormat == ISO_LEN_FIXED;
     if (IsDigitPacked(def)) {
-      if (!PackDigits(reinterpret_cast<const char*>(buf), len, data, fixed, def->ucType, p))
-        return Fail(n);
+      if (!PackDigits(reinterpret_cast<const char*>(buf), len, data, fixed, def->ucType, p)) return Fail(n);
     } else if (def->ucType == ISO_TYPE_RAW) {
       memcpy(p, fixed ? buf : buf + 2, (size_t)data);
     } else {
@@ -150,8 +143,7 @@ int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned ch
   return 1;
 }
 
-int IsoUnpackUsed(const IsoFieldDef* table, const unsigned char* in, int inLen,
-                  IsoFieldBuffers* fields, int* used) {
+int IsoUnpackUsed(const IsoFieldDef* table, const unsigned char* in, int inLen, IsoFieldBuffers* fields, int* used) {
   if (used != nullptr) *used = 0;
   if (table == nullptr || fields == nullptr || in == nullptr || inLen < 10) return -1;
   unsigned char bitmap[8];
@@ -199,7 +191,6 @@ int IsoUnpackUsed(const IsoFieldDef* table, const unsigned char* in, int inLen,
   return 0;
 }
 
-int IsoUnpack(const IsoFieldDef* table, const unsigned char* in, int inLen,
-              IsoFieldBuffers* fields) {
+int IsoUnpack(const IsoFieldDef* table, const unsigned char* in, int inLen, IsoFieldBuffers* fields) {
   return IsoUnpackUsed(table, in, inLen, fields, nullptr);
 }

@@ -18,8 +18,7 @@
 // Only a result of 1 is a built message: callers treat every other result as
 // "request not built" (CommResult 4) and send nothing. A failed pack leaves
 // *outLen 0; out holds only the fields before the failing one.
-int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned char* out,
-            int outSize, int* outLen);
+int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned char* out, int outSize, int* outLen);
 
 // Unpacks a reply that begins with the 2-byte message type and the 8-byte
 // primary bitmap into fields. Reads nothing at or past in + inLen.
@@ -31,10 +30,8 @@ int IsoPack(const IsoFieldDef* table, const IsoFieldBuffers* fields, unsigned ch
 //  -n  field n's length prefix holds a non-BCD nibble or exceeds the maximum,
 //      or field n runs past the received bytes.
 // Fields before the failing one are already written: unpack into a copy.
-int IsoUnpack(const IsoFieldDef* table, const unsigned char* in, int inLen,
-              IsoFieldBuffers* fields);
+int IsoUnpack(const IsoFieldDef* table, const unsigned char* in, int inLen, IsoFieldBuffers* fields);
 
 // As IsoUnpack; on success *used := the bytes taken by fields 0-63, so a
 // caller can find the MAC of bit 64 right after them.
-int IsoUnpackUsed(const IsoFieldDef* table, const unsigned char* in, int inLen,
-                  IsoFieldBuffers* fields, int* used);
+int IsoUnpackUsed(const IsoFieldDef* table, const unsigned char* in, int inLen, IsoFieldBuffers* fields, int* used);

@@ -8,32 +8,32 @@
 #include "HexBcd.h"
 
 constexpr IsoFieldDef g_IsoFieldDefinition[ISO_FIELD_TABLE_SIZE] = {
-    {0, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},    {1, ISO_TYPE_RAW, ISO_LEN_FIXED, 8},
-    {2, ISO_TYPE_TRACK, ISO_LEN_LLVAR, 19},     {3, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},
-    {4, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},   {5, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},
-    {6, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},   {7, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 10},
-    {9, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},    {10, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
-    {11, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},   {12, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},
-    {13, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},   {14, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},
-    {16, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},   {17, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},
-    {19, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},   {20, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},
-    {21, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},   {22, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},
-    {23, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},   {24, ISO_TYPE_RAW, ISO_LEN_FIXED, 2},
-    {25, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 2},   {26, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 2},
-    {27, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 11},  {28, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
-    {29, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},   {32, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
-    {33, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 11},  {34, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 28},
-    {35, ISO_TYPE_TRACK, ISO_LEN_LLVAR, 37},    {37, ISO_TYPE_TEXT, ISO_LEN_FIXED, 12},
-    {38, ISO_TYPE_TEXT, ISO_LEN_FIXED, 6},      {39, ISO_TYPE_TEXT, ISO_LEN_FIXED, 2},
-    {41, ISO_TYPE_TEXT, ISO_LEN_FIXED, 8},      {42, ISO_TYPE_TEXT, ISO_LEN_FIXED, 15},
-    {43, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 40},  {44, ISO_TYPE_RAW, ISO_LEN_FIXED, 2},
-    {46, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},    {47, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},
-    {48, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},    {49, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},
-    {50, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},      {51, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},
-    {52, ISO_TYPE_RAW, ISO_LEN_FIXED, 8},       {54, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},
-    {60, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 200},    {61, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 999},
-    {62, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 200},    {63, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 1000},
-    {64, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 8},      {ISO_FIELD_END, ISO_TYPE_END, 0, 0},
+    {0, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},   {1, ISO_TYPE_RAW, ISO_LEN_FIXED, 8},
+    {2, ISO_TYPE_TRACK, ISO_LEN_LLVAR, 19},    {3, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},
+    {4, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},  {5, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},
+    {6, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 12},  {7, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 10},
+    {9, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},   {10, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
+    {11, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},  {12, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 6},
+    {13, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},  {14, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},
+    {16, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},  {17, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 4},
+    {19, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},  {20, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},
+    {21, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},  {22, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},
+    {23, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 3},  {24, ISO_TYPE_RAW, ISO_LEN_FIXED, 2},
+    {25, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 2},  {26, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 2},
+    {27, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 11}, {28, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
+    {29, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},  {32, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 8},
+    {33, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 11}, {34, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 28},
+    {35, ISO_TYPE_TRACK, ISO_LEN_LLVAR, 37},   {37, ISO_TYPE_TEXT, ISO_LEN_FIXED, 12},
+    {38, ISO_TYPE_TEXT, ISO_LEN_FIXED, 6},     {39, ISO_TYPE_TEXT, ISO_LEN_FIXED, 2},
+    {41, ISO_TYPE_TEXT, ISO_LEN_FIXED, 8},     {42, ISO_TYPE_TEXT, ISO_LEN_FIXED, 15},
+    {43, ISO_TYPE_NUMERIC, ISO_LEN_FIXED, 40}, {44, ISO_TYPE_RAW, ISO_LEN_FIXED, 2},
+    {46, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},   {47, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},
+    {48, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},   {49, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},
+    {50, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},     {51, ISO_TYPE_TEXT, ISO_LEN_FIXED, 3},
+    {52, ISO_TYPE_RAW, ISO_LEN_FIXED, 8},      {54, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 900},
+    {60, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 200},   {61, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 999},
+    {62, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 200},   {63, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 1000},
+    {64, ISO_TYPE_RAW, ISO_LEN_LLLVAR, 8},     {ISO_FIELD_END, ISO_TYPE_END, 0, 0},
 };
 
 namespace {
@@ -68,8 +68,8 @@ constexpr int TotalSize(const IsoFieldDef* table) {
   return total;
 }
 
-#define ISO_BUFFER_AT(n, member)                                               \
-  static_assert(OffsetOf(g_IsoFieldDefinition, n) == offsetof(IsoFieldBuffers, member) && \
+#define ISO_BUFFER_AT(n, member)                                                                     \
+  static_assert(OffsetOf(g_IsoFieldDefinition, n) == offsetof(IsoFieldBuffers, member) &&            \
                     2832 + offsetof(IsoFieldBuffers, member) == offsetof(TranObj, IsoFields.member), \
                 "field " #n " buffer offset")
 
@@ -145,9 +145,7 @@ const IsoFieldDef* FindIsoFieldDef(const IsoFieldDef* table, uint32_t n) {
   return nullptr;
 }
 
-int IsoFieldOffset(const IsoFieldDef* table, uint32_t n) {
-  return table == nullptr ? -1 : OffsetOf(table, n);
-}
+int IsoFieldOffset(const IsoFieldDef* table, uint32_t n) { return table == nullptr ? -1 : OffsetOf(table, n); }
 
 unsigned char* IsoFieldBuffer(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n) {
   int offset = IsoFieldOffset(table, n);
@@ -155,15 +153,13 @@ unsigned char* IsoFieldBuffer(const IsoFieldDef* table, IsoFieldBuffers* fields,
   return reinterpret_cast<unsigned char*>(fields) + offset;
 }
 
-const unsigned char* IsoFieldBufferConst(const IsoFieldDef* table, const IsoFieldBuffers* fields,
-                                         uint32_t n) {
+const unsigned char* IsoFieldBufferConst(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n) {
   int offset = IsoFieldOffset(table, n);
   if (fields == nullptr || offset < 0) return nullptr;
   return reinterpret_cast<const unsigned char*>(fields) + offset;
 }
 
-int IsoSetVarField(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n,
-                   const void* data, int len) {
+int IsoSetVarField(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n, const void* data, int len) {
   const IsoFieldDef* def = FindIsoFieldDef(table, n);
   unsigned char* buf = IsoFieldBuffer(table, fields, n);
   if (!IsVarRaw(def) || buf == nullptr || len < 0 || len > def->usMaxLen) return -1;
@@ -173,8 +169,7 @@ int IsoSetVarField(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n
   return 0;
 }
 
-int IsoGetVarField(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n,
-                   const unsigned char** data) {
+int IsoGetVarField(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n, const unsigned char** data) {
   const IsoFieldDef* def = FindIsoFieldDef(table, n);
   const unsigned char* buf = IsoFieldBufferConst(table, fields, n);
   if (!IsVarRaw(def) || buf == nullptr) {

@@ -22,9 +22,9 @@
 #define ISO_LEN_LLLVAR 1  // two bytes: hundreds digit, then two BCD digits
 #define ISO_LEN_FIXED 2   // no prefix, always the maximum
 
-#define ISO_FIELD_TABLE_SIZE 65   // room in the table, rows after the end row are zero
-#define ISO_FIELD_COUNT 51        // rows before the end row
-#define ISO_FIELD_END 0xFFFFFFFFu // number of the end row
+#define ISO_FIELD_TABLE_SIZE 65    // room in the table, rows after the end row are zero
+#define ISO_FIELD_COUNT 51         // rows before the end row
+#define ISO_FIELD_END 0xFFFFFFFFu  // number of the end row
 
 typedef struct IsoFieldDef {
   uint32_t uiFieldNo;   // field number
@@ -48,16 +48,13 @@ int IsoFieldOffset(const IsoFieldDef* table, uint32_t n);
 
 // Field n's buffer (maximum + 2 bytes) inside fields, or NULL as above.
 unsigned char* IsoFieldBuffer(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n);
-const unsigned char* IsoFieldBufferConst(const IsoFieldDef* table, const IsoFieldBuffers* fields,
-                                         uint32_t n);
+const unsigned char* IsoFieldBufferConst(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n);
 
 // Variable-length raw fields (46-48, 54, 60-63): the buffer holds a 2-byte
 // big-endian length, then the data.
 // Stores len bytes of data as field n: 0, or -1 when n is not a variable raw
 // field of the table or len exceeds its maximum (the buffer is then unchanged).
-int IsoSetVarField(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n,
-                   const void* data, int len);
+int IsoSetVarField(const IsoFieldDef* table, IsoFieldBuffers* fields, uint32_t n, const void* data, int len);
 // Field n's data and its length (the stored length, bounded by the maximum);
 // -1 and *data NULL when n is not a variable raw field of the table.
-int IsoGetVarField(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n,
-                   const unsigned char** data);
+int IsoGetVarField(const IsoFieldDef* table, const IsoFieldBuffers* fields, uint32_t n, const unsigned char** data);

@@ -6,14 +6,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Connection.h"
+#include "Des.h"
+#include "Framing.h"
 #include "IsoCodec.h"
 #include "IsoFieldTable.h"
 #include "MessageScreens.h"
-#include "StoreForward.h"
-#include "Connection.h"
-#include "Des.h"
 #include "RecordFiles.h"
-#include "Framing.h"
+#include "StoreForward.h"
 #include "Workers.h"
 #include "comms.h"
 #include "config.h"
@@ -38,9 +38,7 @@ const unsigned char kFirstLinkFailureStatus = 243;
 // and the length prefix is inserted in front of it in the same buffer.
 const int kMaxMessage = PACKET_BUFF_SIZE - kPrefixLen - kTpduLen - kMacLen;
 
-int BitSet(const unsigned char* bitmap, int n) {
-  return (bitmap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0;
-}
+int BitSet(const unsigned char* bitmap, int n) { return (bitmap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0; }
 
 // The message type that answers the request's, or NULL when none does.
 const char* AnswerType(const char* request) {
@@ -84,10 +82,8 @@ int IsHostRequestType(int transType) {
     case TRANS_KEY_INJECTION:
     case TRANS_GET_PARAM:
     case TRANS_GET_SHEBA:
-    case TRANS_SET_SHEBA:
-      return 1;
-    default:
-      return 0;
+    case TRANS_SET_SHEBA: return 1;
+    default: return 0;
   }
 }
 
@@ -136,9 +132,7 @@ unsigned char SendPacket(const TranObj* rec, const unsigned char* buffer, int le
   return Comms_Send(buffer, length);
 }
 
-unsigned char SendPacket(const unsigned char* buffer, int length) {
-  return SendPacket(&g_TranObj, buffer, length);
-}
+unsigned char SendPacket(const unsigned char* buffer, int length) { return SendPacket(&g_TranObj, buffer, length); }
 
 int RecvPacket(const TranObj* rec, unsigned char* buffer, int size) {
   if (!DrawsNoPictures(rec)) UiShowMessage(MSG_RECEIVE_DATA, NULL, NULL, NULL, 0);
@@ -181,8 +175,7 @@ int IsReplyUsable(const TranObj* req, const unsigned char* msg, int len, TranObj
   if (used != body) return 0;
   if (strcmp(out->IsoFields.szTraceNo, req->IsoFields.szTraceNo) != 0) return 0;
   const unsigned char* reqBitmap = req->IsoFields.ucBitMap;
-  if (BitSet(bitmap, 41) && BitSet(reqBitmap, 41) &&
-      strcmp(out->IsoFields.szTermId, req->IsoFields.szTermId) != 0) {
+  if (BitSet(bitmap, 41) && BitSet(reqBitmap, 41) && strcmp(out->IsoFields.szTermId, req->IsoFields.szTermId) != 0) {
     return 0;
   }
   return out->IsoFields.szRespCode[0] != '\0';
@@ -192,8 +185,7 @@ int ProcRspPacket(TranObj* rec, PacketBuffers* pk) {
   if (pk->usRecvPacketLen < 9 || pk->usRecvPacketLen > PACKET_BUFF_SIZE) return -1;
   // The TPDU of the reply is not examined.
   static thread_local TranObj reply;
-  int usable = IsReplyUsable(rec, pk->sRecvPacketBuff + kTpduLen,
-                             (int)pk->usRecvPacketLen - kTpduLen, &reply);
+  int usable = IsReplyUsable(rec, pk->sRecvPacketBuff + kTpduLen, (int)pk->usRecvPacketLen - kTpduLen, &reply);
   if (usable) *rec = reply;
   explicit_bzero(&reply, sizeof reply);
   return usable ? 0 : -1;
@@ -232,8 +224,8 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
     queuedBeforeSend = 1;
   }
   unsigned char status = SendPacket(rec, pk->sSendPacketBuff, length);
-  printf("SendRecvPacket: type %d, trace %.6s, send status %u\n", (int)rec->TransType,
-         rec->IsoFields.szTraceNo, (unsigned)status);
+  printf("SendRecvPacket: type %d, trace %.6s, send status %u\n", (int)rec->TransType, rec->IsoFields.szTraceNo,
+         (unsigned)status);
   if (status == COMMS_SEND_NO_LINK || status == COMMS_SEND_LINK_DOWN) {
     // Nothing left the terminal: nothing stays queued and the number is kept.
     if (queuedBeforeSend) DropLastReversal();
@@ -273,9 +265,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   return COMM_DONE;
 }
 
-int SendRecvPacket(int bSave, int flag) {
-  return SendRecvPacket(&g_TranObj, &g_PacketBuffers, bSave, flag);
-}
+int SendRecvPacket(int bSave, int flag) { return SendRecvPacket(&g_TranObj, &g_PacketBuffers, bSave, flag); }
 
 int SendRecvPacketPlain(int bNoConnect) {
   TranObj* rec = &g_TranObj;
@@ -285,8 +275,8 @@ int SendRecvPacketPlain(int bNoConnect) {
   if (!bNoConnect && ConnectToHost(1) != 0) return COMM_LINK_FAILED;
   int length = AddLengthPrefix(rec, pk);
   unsigned char status = SendPacket(rec, pk->sSendPacketBuff, length);
-  printf("SendRecvPacketPlain: type %d, trace %.6s, send status %u\n", (int)rec->TransType,
-         rec->IsoFields.szTraceNo, (unsigned)status);
+  printf("SendRecvPacketPlain: type %d, trace %.6s, send status %u\n", (int)rec->TransType, rec->IsoFields.szTraceNo,
+         (unsigned)status);
   if (status != COMMS_SENT) return COMM_SEND_ERROR;
   int count = RecvPacket(rec, pk->sRecvPacketBuff, PACKET_BUFF_SIZE);
   if (TakeReply(rec, pk, count) != 0 || ProcRspPacket(rec, pk) != 0) return COMM_NO_REPLY;

@@ -10,14 +10,14 @@
 #include "TranObj.h"
 
 // Results of an exchange (CommResult).
-#define COMM_DONE 0              // exchange done, reply unpacked
-#define COMM_NOT_BUILT 4         // request not built, nothing sent
-#define COMM_LINK_FAILED 5       // no link, or the send reported a link status
-#define COMM_SEND_ERROR 6        // other send error
-#define COMM_NO_REPLY 7          // no usable reply
+#define COMM_DONE 0                // exchange done, reply unpacked
+#define COMM_NOT_BUILT 4           // request not built, nothing sent
+#define COMM_LINK_FAILED 5         // no link, or the send reported a link status
+#define COMM_SEND_ERROR 6          // other send error
+#define COMM_NO_REPLY 7            // no usable reply
 #define COMM_NO_REPLY_PREFIXED 23  // no usable reply on a length-prefixed medium
-#define COMM_REVERSAL_PENDING 9  // a queued reversal was not delivered first
-#define COMM_ADVICE_PENDING 20   // a queued advice was not delivered first
+#define COMM_REVERSAL_PENDING 9    // a queued reversal was not delivered first
+#define COMM_ADVICE_PENDING 20     // a queued advice was not delivered first
 
 #define PACKET_BUFF_SIZE 1024
 

@@ -132,8 +132,10 @@ int InputCardPin(int unused, char* out) {
   memset(pin, 0, sizeof pin);
   EntryResult r = UiGetPin(kind == 2 ? NULL : text, NULL, NULL, 4, 4, pin, kind);
   int ok = r == ENTRY_OK && strlen(pin) == 4 && IsDigits(pin, 4);
-  if (ok) memcpy(out, pin, 5);
-  else explicit_bzero(out, 5);
+  if (ok)
+    memcpy(out, pin, 5);
+  else
+    explicit_bzero(out, 5);
   explicit_bzero(pin, sizeof pin);
   return ok ? 0 : -3;
 }

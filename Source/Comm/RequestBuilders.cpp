@@ -20,11 +20,11 @@ namespace {
 
 // Field-48 tags a kind appends after the template, in this order.
 enum : unsigned {
-  kTagBill = 1u << 0,          // 12 bill id, 13 payment id
-  kTagService = 1u << 1,       // 08 service code
-  kTagMobile = 1u << 2,        // 37 mobile number
-  kTagRequestDate = 1u << 3,   // 24 date the message is built
-  kTagSheba = 1u << 4,         // 33 Sheba identifier
+  kTagBill = 1u << 0,         // 12 bill id, 13 payment id
+  kTagService = 1u << 1,      // 08 service code
+  kTagMobile = 1u << 2,       // 37 mobile number
+  kTagRequestDate = 1u << 3,  // 24 date the message is built
+  kTagSheba = 1u << 4,        // 33 Sheba identifier
 };
 
 // Where the service code of tag 08 comes from.
@@ -54,26 +54,29 @@ struct MsgKind {
 const MsgKind kPurchase = {"0200", "000000", REQ_CODE_PURCHASE, kBitsFinancial, 0, kFromProduct, true, false};
 const MsgKind kBalance = {"0100", "310000", REQ_CODE_BALANCE, kBitsBalance, 0, kFromProduct, true, false};
 const MsgKind kCharge = {"0200", "500000", REQ_CODE_CHARGE, kBitsFinancial, kTagService, kFromProduct, true, false};
-const MsgKind kTopUp = {"0200", "500000", REQ_CODE_TOPUP, kBitsFinancial, kTagService | kTagMobile, kFromProduct,
-                        true, false};
-const MsgKind kBill = {"0200", "500000", REQ_CODE_BILLPAYT, kBitsFinancial, kTagBill | kTagService, kFromBill, true,
-                       false};
-const MsgKind kRevPurchase = {"0420", "000000", REQ_CODE_REVERSAL, kBitsReversal, kTagRequestDate, kFromProduct, true,
-                              false};
-const MsgKind kRevCharge = {"0420", "500000", REQ_CODE_REVERSAL, kBitsReversal, kTagService | kTagRequestDate,
-                            kFromProduct, true, false};
-const MsgKind kRevTopUp = {"0420", "500000", REQ_CODE_REVERSAL, kBitsReversal,
-                           kTagService | kTagMobile | kTagRequestDate, kFromProduct, true, false};
-const MsgKind kRevBill = {"0420", "500000", REQ_CODE_REVERSAL, kBitsReversal,
-                          kTagBill | kTagService | kTagRequestDate, kFromBill, true, false};
-const MsgKind kAdvPurchase = {"0220", "000000", REQ_CODE_ADVICE, kBitsAdvice, kTagRequestDate, kFromProduct, true,
-                              false};
-const MsgKind kAdvCharge = {"0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagService | kTagRequestDate,
-                            kFromProduct, true, false};
-const MsgKind kAdvTopUp = {"0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagService | kTagMobile | kTagRequestDate,
-                           kFromProduct, true, false};
-const MsgKind kAdvBill = {"0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagBill | kTagService | kTagRequestDate,
-                          kFromBill, true, false};
+const MsgKind kTopUp = {"0200",       "500000", REQ_CODE_TOPUP, kBitsFinancial, kTagService | kTagMobile,
+                        kFromProduct, true,     false};
+const MsgKind kBill = {"0200", "500000", REQ_CODE_BILLPAYT, kBitsFinancial, kTagBill | kTagService, kFromBill,
+                       true,   false};
+const MsgKind kRevPurchase = {"0420", "000000", REQ_CODE_REVERSAL, kBitsReversal, kTagRequestDate, kFromProduct,
+                              true,   false};
+const MsgKind kRevCharge = {
+    "0420", "500000", REQ_CODE_REVERSAL, kBitsReversal, kTagService | kTagRequestDate, kFromProduct, true, false};
+const MsgKind kRevTopUp = {
+    "0420", "500000", REQ_CODE_REVERSAL, kBitsReversal, kTagService | kTagMobile | kTagRequestDate, kFromProduct,
+    true,   false};
+const MsgKind kRevBill = {
+    "0420", "500000", REQ_CODE_REVERSAL, kBitsReversal, kTagBill | kTagService | kTagRequestDate, kFromBill,
+    true,   false};
+const MsgKind kAdvPurchase = {"0220", "000000", REQ_CODE_ADVICE, kBitsAdvice, kTagRequestDate, kFromProduct,
+                              true,   false};
+const MsgKind kAdvCharge = {"0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagService | kTagRequestDate, kFromProduct,
+                            true,   false};
+const MsgKind kAdvTopUp = {
+    "0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagService | kTagMobile | kTagRequestDate, kFromProduct,
+    true,   false};
+const MsgKind kAdvBill = {
+    "0220", "500000", REQ_CODE_ADVICE, kBitsAdvice, kTagBill | kTagService | kTagRequestDate, kFromBill, true, false};
 const MsgKind kKeyInjection = {"0800", "990000", REQ_CODE_KEY_INJECTION, kBitsKeys, 0, kFromProduct, false, false};
 const MsgKind kGetParam = {"0800", "990000", REQ_CODE_GET_PARAM, kBitsParam, 0, kFromProduct, false, false};
 const MsgKind kGetSheba = {"0800", "990000", REQ_CODE_GET_SHEBA, kBitsSheba, 0, kFromProduct, true, true};
@@ -263,8 +266,8 @@ void SetDefaultHostNiiTpdu(TranObj* rec) {
 void SetDefaultHostNiiTpdu(void) { SetDefaultHostNiiTpdu(&g_TranObj); }
 
 // The builders, each over g_TranObj (sharing g_BitMap) or over a record of the caller's.
-#define QEL_BUILDER(name, kind)                              \
-  int name(void) { return BuildGlobal(kind); }               \
+#define QEL_BUILDER(name, kind)                \
+  int name(void) { return BuildGlobal(kind); } \
   int name(TranObj* rec) { return BuildRec(rec, kind); }
 
 QEL_BUILDER(PrepPkt_PURCHASE, kPurchase)

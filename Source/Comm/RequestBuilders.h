@@ -10,10 +10,11 @@
 #include "TranObj.h"
 
 // Results of the builders.
-#define REQ_BUILT 1      // the request is complete in g_TranObj
-#define REQ_NONE 0       // no builder for the transaction type: nothing was built
-#define REQ_NOT_BUILT 4  // the request cannot be formed; field 0 is left empty so
-                         // the exchange refuses to pack it and nothing is sent
+#define REQ_BUILT 1  // the request is complete in g_TranObj
+#define REQ_NONE 0   // no builder for the transaction type: nothing was built
+#define REQ_NOT_BUILT \
+  4  // the request cannot be formed; field 0 is left empty so
+     // the exchange refuses to pack it and nothing is sent
 
 // Field-48 tags of requests: two characters each, then the length as two
 // upper-case hexadecimal digits, then the value.

@@ -88,8 +88,7 @@ namespace {
 // does not hold it yet, appends the journal copy of the advice. 1 when found.
 int SettledByQueuedAdvice(const TranObj* reversal, TranObj* work) {
   int found = 0;
-  for (int at = Journal_MoveFirst(JOURNAL_CONF_ADVICE); at >= 0 && !found;
-       at = Journal_MoveNext(JOURNAL_CONF_ADVICE)) {
+  for (int at = Journal_MoveFirst(JOURNAL_CONF_ADVICE); at >= 0 && !found; at = Journal_MoveNext(JOURNAL_CONF_ADVICE)) {
     if (Journal_ReadCurrent(JOURNAL_CONF_ADVICE, work) < 0) break;
     found = SameTransaction(reversal, work);
   }
@@ -110,8 +109,7 @@ int IsReversalInJournal(void) {
   int found = 0;
   // The newest journal records first: a reversal in doubt is usually the last
   // approval.
-  for (int at = Journal_MoveLast(JOURNAL_TRANSACTION); at >= 0 && !found;
-       at = Journal_MovePrev(JOURNAL_TRANSACTION)) {
+  for (int at = Journal_MoveLast(JOURNAL_TRANSACTION); at >= 0 && !found; at = Journal_MovePrev(JOURNAL_TRANSACTION)) {
     if (Journal_ReadCurrent(JOURNAL_TRANSACTION, &g_BkupTranObj_400_Bug_2) < 0) break;
     found = SameTransaction(&g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2);
   }

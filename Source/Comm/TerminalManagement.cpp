@@ -32,8 +32,7 @@ static int StoredLength(const char* key, int length) {
 }
 
 static int WorkingKeysInStore(void) {
-  return StoredLength("TERMINAL.SEC_M", 16) && StoredLength("TERMINAL.SEC_P", 16) &&
-         StoredLength("TERMINAL.SEC_D", 16);
+  return StoredLength("TERMINAL.SEC_M", 16) && StoredLength("TERMINAL.SEC_P", 16) && StoredLength("TERMINAL.SEC_D", 16);
 }
 
 // Field 48 of the reply in g_TranObj: its text and length (bounded by the buffer).
@@ -63,9 +62,7 @@ static int ReplyCarriesKeys(void) {
   return ok;
 }
 
-int IsTmsApproved(int result) {
-  return result == 0 && memcmp(g_TranObj.szResultCode, "00", 2) == 0;
-}
+int IsTmsApproved(int result) { return result == 0 && memcmp(g_TranObj.szResultCode, "00", 2) == 0; }
 
 // Stores the first n bytes of text (fewer when it ends sooner) under key; an
 // empty text stores nothing.

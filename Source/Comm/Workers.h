@@ -5,8 +5,8 @@
 // joins a worker the record still holds, so no thread is ever left unjoined.
 #pragma once
 
-#include <atomic>
 #include <stdint.h>
+#include <atomic>
 
 #include "TranObj.h"
 #include "WorkerThread.h"

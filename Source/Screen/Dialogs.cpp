@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "QELUIDisplay.h"
-#include "TransSuccessScreen.h"
 #include "Touch.h"
+#include "TransSuccessScreen.h"
 #include "VisualText.h"
 #include "keypad.h"
 #include "lcd.h"
@@ -65,8 +65,8 @@ static void DrawLines(int fh, const char* line1, const char* line2) {
 
 // The answer loop shared by the four screens: touches first (the left button
 // tested first), then keys, then the time limit. Closes the framebuffer helper.
-static int AwaitAnswer(const DlgRect* right, const DlgRect* left, DlgKeyFn onKey, int enterMeansYes,
-                       uint32_t limitMs, int timeoutAnswer) {
+static int AwaitAnswer(const DlgRect* right, const DlgRect* left, DlgKeyFn onKey, int enterMeansYes, uint32_t limitMs,
+                       int timeoutAnswer) {
   uint32_t start = sysGetTimerCount();
   kbFlush();
   int answer;
@@ -140,8 +140,8 @@ static void DrawQuestion(const char* title, const char* line1, const char* line2
   DispFlip();
 }
 
-int UiAskYesNo(const char* title, const char* line1, const char* line2, const char* captionNo,
-               const char* captionYes, int enterMeansYes) {
+int UiAskYesNo(const char* title, const char* line1, const char* line2, const char* captionNo, const char* captionYes,
+               int enterMeansYes) {
   // The captions are part of the picture.
   (void)captionNo;
   (void)captionYes;

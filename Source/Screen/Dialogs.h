@@ -16,8 +16,8 @@
 
 // 1 yes, 0 no, -2 after 10 s without an answer. The captions are part of the
 // picture and not drawn; Enter answers yes only when enterMeansYes is non-zero.
-int UiAskYesNo(const char* title, const char* line1, const char* line2, const char* captionNo,
-               const char* captionYes, int enterMeansYes);
+int UiAskYesNo(const char* title, const char* line1, const char* line2, const char* captionNo, const char* captionYes,
+               int enterMeansYes);
 // 1 yes (Enter), 0 no (Esc, back), -2 time-out.
 int UiAskPrintReceipt(const char* title, const char* line1, const char* line2);
 // Confirmation picture kind 1-9 (4: the approved-transaction screen), optional

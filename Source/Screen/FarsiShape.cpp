@@ -69,33 +69,65 @@ const ShapeEntry kWaw = {kTwoForm, {0xFEEE, 0xFEED, 0, 0}};
 // The letter of an Iran System byte from 0x8E up, or NULL.
 const ShapeEntry* LetterOf(unsigned char c) {
   switch (c) {
-    case 0x92: case 0x93: return &kBeh;
-    case 0x94: case 0x95: return &kPeh;
-    case 0x96: case 0x97: return &kTeh;
-    case 0x98: case 0x99: return &kTheh;
-    case 0x9A: case 0x9B: return &kJeem;
-    case 0x9C: case 0x9D: return &kTcheh;
-    case 0x9E: case 0x9F: return &kHah;
-    case 0xA0: case 0xA1: return &kKhah;
-    case 0xA7: case 0xA8: return &kSeen;
-    case 0xA9: case 0xAA: return &kSheen;
-    case 0xAB: case 0xAC: return &kSad;
-    case 0xAD: case 0xAE: return &kDad;
+    case 0x92:
+    case 0x93: return &kBeh;
+    case 0x94:
+    case 0x95: return &kPeh;
+    case 0x96:
+    case 0x97: return &kTeh;
+    case 0x98:
+    case 0x99: return &kTheh;
+    case 0x9A:
+    case 0x9B: return &kJeem;
+    case 0x9C:
+    case 0x9D: return &kTcheh;
+    case 0x9E:
+    case 0x9F: return &kHah;
+    case 0xA0:
+    case 0xA1: return &kKhah;
+    case 0xA7:
+    case 0xA8: return &kSeen;
+    case 0xA9:
+    case 0xAA: return &kSheen;
+    case 0xAB:
+    case 0xAC: return &kSad;
+    case 0xAD:
+    case 0xAE: return &kDad;
     case 0xAF: return &kTah;
     case 0xE0: return &kZah;
-    case 0xE1: case 0xE2: case 0xE3: case 0xE4: return &kAin;
-    case 0xE5: case 0xE6: case 0xE7: case 0xE8: return &kGhain;
-    case 0xE9: case 0xEA: return &kFeh;
-    case 0xEB: case 0xEC: return &kQaf;
-    case 0xED: case 0xEE: return &kKeheh;
-    case 0xEF: case 0xF0: return &kGaf;
-    case 0xF1: case 0xF3: return &kLam;
-    case 0xF4: case 0xF5: return &kMeem;
-    case 0xF6: case 0xF7: return &kNoon;
-    case 0xF9: case 0xFA: case 0xFB: return &kHeh;
-    case 0xFC: case 0xFD: case 0xFE: return &kYeh;
-    case 0x8E: case 0xC6: case 0xC7: return &kYehHamza;
-    case 0x90: case 0x91: return &kAlef;
+    case 0xE1:
+    case 0xE2:
+    case 0xE3:
+    case 0xE4: return &kAin;
+    case 0xE5:
+    case 0xE6:
+    case 0xE7:
+    case 0xE8: return &kGhain;
+    case 0xE9:
+    case 0xEA: return &kFeh;
+    case 0xEB:
+    case 0xEC: return &kQaf;
+    case 0xED:
+    case 0xEE: return &kKeheh;
+    case 0xEF:
+    case 0xF0: return &kGaf;
+    case 0xF1:
+    case 0xF3: return &kLam;
+    case 0xF4:
+    case 0xF5: return &kMeem;
+    case 0xF6:
+    case 0xF7: return &kNoon;
+    case 0xF9:
+    case 0xFA:
+    case 0xFB: return &kHeh;
+    case 0xFC:
+    case 0xFD:
+    case 0xFE: return &kYeh;
+    case 0x8E:
+    case 0xC6:
+    case 0xC7: return &kYehHamza;
+    case 0x90:
+    case 0x91: return &kAlef;
     case 0xA2: return &kDal;
     case 0xA3: return &kThal;
     case 0xA4: return &kReh;
@@ -154,13 +186,9 @@ int InTable(const unsigned char* table, int size, unsigned char c) {
 
 }  // namespace
 
-int IsBeforeChasban(unsigned char c) {
-  return InTable(_BeforeChasban, (int)sizeof(_BeforeChasban), c);
-}
+int IsBeforeChasban(unsigned char c) { return InTable(_BeforeChasban, (int)sizeof(_BeforeChasban), c); }
 
-int IsAfterChasban(unsigned char c) {
-  return InTable(_AfterChasban, (int)sizeof(_AfterChasban), c);
-}
+int IsAfterChasban(unsigned char c) { return InTable(_AfterChasban, (int)sizeof(_AfterChasban), c); }
 
 void ReverseString(const char* text, char* out) {
   char buffer[IRAN_SYSTEM_INPUT_MAX + 1];

@@ -94,8 +94,8 @@ static EntryResult GetInputScreen(const char* title, const char* line1, const ch
   return RunField(buffer, modes, minLen, maxLen, NULL, NULL, 2, 30, 10, 140, 300, 40, font);
 }
 
-EntryResult UiGetInput(const char* title, const char* line1, const char* line2, int32_t fontKind,
-                       int32_t withSymbols, int32_t minLen, int32_t maxLen, char* buffer) {
+EntryResult UiGetInput(const char* title, const char* line1, const char* line2, int32_t fontKind, int32_t withSymbols,
+                       int32_t minLen, int32_t maxLen, char* buffer) {
   return GetInputScreen(title, line1, line2, fontKind, withSymbols, minLen, maxLen, buffer, 0);
 }
 
@@ -147,8 +147,8 @@ EntryResult UiGetAmount(const char* title, const char* line1, int32_t minLen, in
   return result;
 }
 
-EntryResult UiGetPassword(const char* title, const char* unused1, const char* unused2, int32_t minLen,
-                          int32_t maxLen, char* buffer, int32_t kind) {
+EntryResult UiGetPassword(const char* title, const char* unused1, const char* unused2, int32_t minLen, int32_t maxLen,
+                          char* buffer, int32_t kind) {
   (void)unused1;
   (void)unused2;
   IDirectFBFont* font;
@@ -221,8 +221,8 @@ void UiDrawDateField(const char* digits, const char* title, const char* shownTex
 // Copies n characters of the zero-padded digits from offset into out.
 static void CopyPart(const char* padded, int offset, int n, char* out) { memcpy(out, padded + offset, (size_t)n); }
 
-int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const char* title, char* year,
-                  char* month, char* day, const char* shownText) {
+int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const char* title, char* year, char* month,
+                  char* day, const char* shownText) {
   (void)unused1;
   (void)unused2;
   if (strlen(digits) > DATE_DIGITS || kbhit()) return 0;

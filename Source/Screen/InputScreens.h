@@ -23,8 +23,8 @@
 
 // Digits (withSymbols 0) or digits and symbols; 26 px fonts, 30 s time-out.
 // fontKind 1 koodakbd, 2 courbd, other the screen's koodakbd. EntryResult.
-EntryResult UiGetInput(const char* title, const char* line1, const char* line2, int32_t fontKind,
-                       int32_t withSymbols, int32_t minLen, int32_t maxLen, char* buffer);
+EntryResult UiGetInput(const char* title, const char* line1, const char* line2, int32_t fontKind, int32_t withSymbols,
+                       int32_t minLen, int32_t maxLen, char* buffer);
 // As UiGetInput with 22 px fonts, the edit-box picture and a 20 s time-out; the
 // screen is cleared only when a title is given.
 EntryResult UiGetInputLarge(const char* title, const char* line1, const char* line2, int32_t fontKind,
@@ -33,8 +33,8 @@ EntryResult UiGetInputLarge(const char* title, const char* line1, const char* li
 // ENTRY_CANCEL also when the amount starts with 0.
 EntryResult UiGetAmount(const char* title, const char* line1, int32_t minLen, int32_t maxLen, char* buffer);
 // A password shown as '*'; kind 1 merchant, 2 manager, 3 new merchant picture.
-EntryResult UiGetPassword(const char* title, const char* unused1, const char* unused2, int32_t minLen,
-                          int32_t maxLen, char* buffer, int32_t kind);
+EntryResult UiGetPassword(const char* title, const char* unused1, const char* unused2, int32_t minLen, int32_t maxLen,
+                          char* buffer, int32_t kind);
 // A PIN shown as '*': titled layout when line1 is given, else the picture of kind
 // 1 sale (text is the amount line), 2 balance, 3 top-up (with text).
 EntryResult UiGetPin(const char* text, const char* line1, const char* line2, int32_t minLen, int32_t maxLen,
@@ -44,7 +44,7 @@ EntryResult UiGetPin(const char* text, const char* line1, const char* line2, int
 // calls). 1 when Enter confirms a valid date: year gets 4 characters, month and
 // day 2 each (the caller terminates them); 0 on Esc, 10 s without a key, an
 // invalid date (message kind 31), or when entered with a key already waiting.
-int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const char* title, char* year,
-                  char* month, char* day, const char* shownText);
+int32_t UiGetDate(char* digits, const char* unused1, const char* unused2, const char* title, char* year, char* month,
+                  char* day, const char* shownText);
 // Draws the date screen: yyyy/mm/dd with '-' for each digit not typed yet.
 void UiDrawDateField(const char* digits, const char* title, const char* shownText);

@@ -221,8 +221,8 @@ static int RunListMenu(const ListFonts* fonts, const char* title, const char* co
   }
 }
 
-int ListSelectMenu(const char* title, const char* unused, const char* const* items, int count, int start,
-                   int titleFont, int itemFont) {
+int ListSelectMenu(const char* title, const char* unused, const char* const* items, int count, int start, int titleFont,
+                   int itemFont) {
   (void)unused;
   return RunListMenu(&kListFonts, title, items, count, start, titleFont, itemFont);
 }

@@ -9,8 +9,8 @@
 // items: count UTF-8 texts; start: the item highlighted first (clamped to 1 ..
 // count); fonts 1 koodakbd, 2 courbd, other: the current font. Returns the item
 // chosen (1 to count), or -1 on Esc, 20 s without input, or an empty list.
-int ListSelectMenu(const char* title, const char* unused, const char* const* items, int count, int start,
-                   int titleFont, int itemFont);
+int ListSelectMenu(const char* title, const char* unused, const char* const* items, int count, int start, int titleFont,
+                   int itemFont);
 // The same with smaller fonts (title 25 px, items 20 px).
 int ListSelectMenuAlt(const char* title, const char* unused, const char* const* items, int count, int start,
                       int titleFont, int itemFont);

@@ -26,11 +26,24 @@ typedef struct MsgKindInfo {
   MsgTone tones[4];  // played in order up to the first of frequency 0
 } MsgKindInfo;
 
-#define TONE_INFO {{2580, 300}}
-#define TONE_WARNING {{2580, 100}}
-#define TONE_ERROR {{2700, 600}}
-#define TONE_TRANS_OK {{4000, 140}, {3000, 140}, {4000, 140}, {3000, 140}}
-#define TONE_NONE {}
+#define TONE_INFO \
+  {               \
+    { 2580, 300 } \
+  }
+#define TONE_WARNING \
+  {                  \
+    { 2580, 100 }    \
+  }
+#define TONE_ERROR \
+  {                \
+    { 2700, 600 }  \
+  }
+#define TONE_TRANS_OK                                    \
+  {                                                      \
+    {4000, 140}, {3000, 140}, {4000, 140}, { 3000, 140 } \
+  }
+#define TONE_NONE \
+  {}
 
 // Kinds 1 to 31 in order.
 static const MsgKindInfo kMsgKinds[31] = {
@@ -163,8 +176,8 @@ void UiShowMessageTimed(int32_t MsgType, const char* title, const char* line1, c
   while (sysGetTimerCount() - start < duration) sysDelayMs(5);
 }
 
-void UiShowMessageLines(int32_t unused, const char* line1, const char* line2, const char* line3,
-                        const char* line4, int32_t beepKind, int32_t waitMs, int32_t pictureKind) {
+void UiShowMessageLines(int32_t unused, const char* line1, const char* line2, const char* line3, const char* line4,
+                        int32_t beepKind, int32_t waitMs, int32_t pictureKind) {
   (void)unused;
   {
     std::lock_guard<std::recursive_mutex> lock(g_DispMutex);

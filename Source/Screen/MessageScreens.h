@@ -53,7 +53,7 @@ int32_t UiShowMessage(int32_t MsgType, const char* title, const char* line1, con
 void UiShowMessageTimed(int32_t MsgType, const char* title, const char* line1, const char* line2, int32_t ms);
 // Four lines under the picture of pictureKind, the beep of beepKind (1-3), then a
 // wait of at least 1000 ms when waitMs is not 0.
-void UiShowMessageLines(int32_t unused, const char* line1, const char* line2, const char* line3,
-                        const char* line4, int32_t beepKind, int32_t waitMs, int32_t pictureKind);
+void UiShowMessageLines(int32_t unused, const char* line1, const char* line2, const char* line3, const char* line4,
+                        int32_t beepKind, int32_t waitMs, int32_t pictureKind);
 // The printing notice.
 void UiShowWaitingPrint(void);

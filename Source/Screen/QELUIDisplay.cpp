@@ -100,18 +100,10 @@ int cQELUIDisplay::DrawTextBox(int x, int y, int w, int h, int align, const char
 
   int left;
   switch (align) {
-    case 0:
-      left = x;
-      break;
-    case 1:
-      left = x + (w - width) / 2;
-      break;
-    case 2:
-      left = x + w - width;
-      break;
-    default:
-      left = 0;
-      break;
+    case 0: left = x; break;
+    case 1: left = x + (w - width) / 2; break;
+    case 2: left = x + w - width; break;
+    default: left = 0; break;
   }
   int top = y + (h - fontHeight) / 2;
   // The text is data, never a format: a '%' in it is drawn as it is.

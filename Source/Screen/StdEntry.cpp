@@ -54,16 +54,9 @@ static const EntryKeyMap kSmallMap = {
     {"9", "w", "x", "y", NULL},
 };
 static const EntryKeyMap kSymbolMap = {
-    {"0", ".", ",", "*", "#", NULL},
-    {"1", " ", "-", "_", NULL},
-    {"2", "+", "=", NULL},
-    {"3", "@", "%", NULL},
-    {"4", "$", "'", "\"", NULL},
-    {"5", "!", "?", NULL},
-    {"6", "^", "/", "\\", NULL},
-    {"7", "&", "~", NULL},
-    {"8", "[", "]", NULL},
-    {"9", "{", "}", NULL},
+    {"0", ".", ",", "*", "#", NULL}, {"1", " ", "-", "_", NULL}, {"2", "+", "=", NULL},       {"3", "@", "%", NULL},
+    {"4", "$", "'", "\"", NULL},     {"5", "!", "?", NULL},      {"6", "^", "/", "\\", NULL}, {"7", "&", "~", NULL},
+    {"8", "[", "]", NULL},           {"9", "{", "}", NULL},
 };
 static const EntryKeyMap kBinaryMap = {
     {"0", "0", NULL}, {"1", "1", NULL}, {"2", NULL}, {"3", NULL}, {"4", NULL},
@@ -84,20 +77,13 @@ static const EntryKeyMap kHexMap = {
 
 static const char* ModeTag(int mode) {
   switch (mode) {
-    case INPUT_DIGITS:
-      return "[123]";
-    case INPUT_CAPITALS:
-      return "[ABC]";
-    case INPUT_SMALL:
-      return "[\xD8\xA7\xD9\x84\xD9\x81]";
-    case INPUT_SYMBOLS:
-      return "[.,*]";
-    case INPUT_BINARY:
-      return "[01]";
-    case INPUT_HEX:
-      return "[HEX]";
-    default:
-      return "[CST]";
+    case INPUT_DIGITS: return "[123]";
+    case INPUT_CAPITALS: return "[ABC]";
+    case INPUT_SMALL: return "[\xD8\xA7\xD9\x84\xD9\x81]";
+    case INPUT_SYMBOLS: return "[.,*]";
+    case INPUT_BINARY: return "[01]";
+    case INPUT_HEX: return "[HEX]";
+    default: return "[CST]";
   }
 }
 
@@ -185,8 +171,8 @@ void cQELStdEntry::FreeTexts() {
 int cQELStdEntry::Masked() const { return (nModes & ENTRY_MASKED) != 0; }
 
 int cQELStdEntry::Create(const char* initText, int modes, int maxLen, int minLen, const char* format,
-                         const char* second, int align, const char* const (*customMap)[10], int border,
-                         int timeoutSec, int x, int y, int w, int h, IDirectFBFont* font) {
+                         const char* second, int align, const char* const (*customMap)[10], int border, int timeoutSec,
+                         int x, int y, int w, int h, IDirectFBFont* font) {
   FreeTexts();
   if (maxLen < 0) maxLen = 0;
   nMaxLen = maxLen;
@@ -267,8 +253,8 @@ void cQELStdEntry::GetValue(char* buffer) {
 int cQELStdEntry::GetResult() { return nResult; }
 
 int cQELStdEntry::CheckInputModes(int modes) {
-  return (modes & (INPUT_DIGITS | INPUT_CAPITALS | INPUT_SMALL | INPUT_SYMBOLS | INPUT_BINARY | INPUT_HEX |
-                   INPUT_CUSTOM)) != 0
+  return (modes &
+          (INPUT_DIGITS | INPUT_CAPITALS | INPUT_SMALL | INPUT_SYMBOLS | INPUT_BINARY | INPUT_HEX | INPUT_CUSTOM)) != 0
              ? 0
              : -1;
 }
@@ -286,29 +272,15 @@ int cQELStdEntry::LoadKeyMap() {
   if (CheckInputModes(nModes) != 0) return -1;
   if (nMode < INPUT_DIGITS || nMode > INPUT_CUSTOM) nMode = INPUT_DIGITS;
   while ((nMode & nModes) == 0) NextInputMode();
-  const char* const (*table)[10] = NULL;
+  const char* const(*table)[10] = NULL;
   switch (nMode) {
-    case INPUT_DIGITS:
-      table = kDigitMap;
-      break;
-    case INPUT_CAPITALS:
-      table = kCapitalMap;
-      break;
-    case INPUT_SMALL:
-      table = kSmallMap;
-      break;
-    case INPUT_SYMBOLS:
-      table = kSymbolMap;
-      break;
-    case INPUT_BINARY:
-      table = kBinaryMap;
-      break;
-    case INPUT_HEX:
-      table = kHexMap;
-      break;
-    default:
-      table = customKeyMap;
-      break;
+    case INPUT_DIGITS: table = kDigitMap; break;
+    case INPUT_CAPITALS: table = kCapitalMap; break;
+    case INPUT_SMALL: table = kSmallMap; break;
+    case INPUT_SYMBOLS: table = kSymbolMap; break;
+    case INPUT_BINARY: table = kBinaryMap; break;
+    case INPUT_HEX: table = kHexMap; break;
+    default: table = customKeyMap; break;
   }
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) keyMap[r][c] = table[r][c];
@@ -534,8 +506,7 @@ void cQELStdEntry::DrawText(int idle) {
     }
     display->DrawTextBox(nX + b, nY + b + 5, nWidth - 10 - b, nHeight - b, nAlign, szDisplay, 0, 0);
   } else {
-    for (int i = 0; i < b; ++i)
-      display->DrawBox(nX + i, nY + i, nWidth - 5 - 2 * i, 2 * (nHeight - 5 - i), 0, 0);
+    for (int i = 0; i < b; ++i) display->DrawBox(nX + i, nY + i, nWidth - 5 - 2 * i, 2 * (nHeight - 5 - i), 0, 0);
     char saved = szDisplay[fits];
     szDisplay[fits] = 0;
     display->DrawTextBox(nX + b, nY + b + 5, nWidth - 10 - b, nHeight - b, nAlign, szDisplay, 0, 0);

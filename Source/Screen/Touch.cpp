@@ -88,8 +88,8 @@ int TouchSamplesStable(void) {
   const TouchState* t = &gTouchState;
   int32_t ax = Average3(t->x), ay = Average3(t->y);
   int32_t hx = Average3(t->lastX), hy = Average3(t->lastY);
-  return WithinSpread(t->x, ax) && WithinSpread(t->y, ay) && WithinSpread(t->lastX, hx) &&
-         WithinSpread(t->lastY, hy) && abs(ax - hx) <= TOUCH_STABLE_SPREAD && abs(ay - hy) <= TOUCH_STABLE_SPREAD;
+  return WithinSpread(t->x, ax) && WithinSpread(t->y, ay) && WithinSpread(t->lastX, hx) && WithinSpread(t->lastY, hy) &&
+         abs(ax - hx) <= TOUCH_STABLE_SPREAD && abs(ay - hy) <= TOUCH_STABLE_SPREAD;
 }
 
 int TouchHitTest(int x, int y, int w, int h) {
@@ -151,7 +151,8 @@ int FbOpen(void) {
     FbClose();
     return -1;
   }
-  for (uint32_t row = 0; row < fb->var.yres_virtual; row++) fb->pRows[row] = fb->pMem + (size_t)row * fb->fix.line_length;
+  for (uint32_t row = 0; row < fb->var.yres_virtual; row++)
+    fb->pRows[row] = fb->pMem + (size_t)row * fb->fix.line_length;
   fb->nClipLeft = 0;
   fb->nClipTop = sys_get_status_bar_height();
   fb->nClipRight = (int)fb->var.xres_virtual;

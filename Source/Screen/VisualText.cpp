@@ -92,8 +92,7 @@ int StripBom32(uint32_t* codepoints, int count) {
 
 int BidiToVisual(const BidiText* request, char* out, int outSize) {
   if (request == NULL || request->text == NULL || out == NULL) return -1;
-  if (request->length <= 0 || request->length >= outSize || request->length > BIDI_MAX_BYTES)
-    return -1;
+  if (request->length <= 0 || request->length >= outSize || request->length > BIDI_MAX_BYTES) return -1;
   int utf8 = request->charset != 1 && request->charset != 2;
   FriBidiCharSet charset = utf8 ? FRIBIDI_CHAR_SET_UTF8 : FRIBIDI_CHAR_SET_CP1256;
 

@@ -31,8 +31,9 @@ KitScreenResult StdEntryScreen(const std::vector<std::string>& args) {
   DispSetBgColor(2);
   DispSetFgColor(1);
   DispCls();
-  DispText(0, 20, 320, 35, 1, ToVisualText("\xD9\x85\xD9\x82\xD8\xAF\xD8\xA7\xD8\xB1 \xD8\xB1\xD8\xA7 \xD9\x88\xD8\xA7\xD8\xB1\xD8\xAF "
-                                           "\xDA\xA9\xD9\x86\xDB\x8C\xD8\xAF"),
+  DispText(0, 20, 320, 35, 1,
+           ToVisualText("\xD9\x85\xD9\x82\xD8\xAF\xD8\xA7\xD8\xB1 \xD8\xB1\xD8\xA7 \xD9\x88\xD8\xA7\xD8\xB1\xD8\xAF "
+                        "\xDA\xA9\xD9\x86\xDB\x8C\xD8\xAF"),
            0, 0);
   cQELStdEntry* entry = new cQELStdEntry(Arg(args, 6), modes, maxLen, IntArg(args, 2, 0), Arg(args, 3), "*", 1, nullptr,
                                          IntArg(args, 5, 0), IntArg(args, 4, 0), 10, 90, 300, 50, nullptr);

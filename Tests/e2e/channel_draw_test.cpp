@@ -105,8 +105,9 @@ TEST_F(ChannelDraw, frame_screenshot_and_keys_go_through_the_socket) {
   ASSERT_TRUE(client.connected());
 
   std::string frame = WaitFrame(client, "Press Enter");
-  EXPECT_NE(frame.find("{\"kind\":\"rect\",\"x\":20,\"y\":30,\"w\":60,\"h\":40,\"border\":4278190335,\"fill\":4278190335}"),
-            std::string::npos)
+  EXPECT_NE(
+      frame.find("{\"kind\":\"rect\",\"x\":20,\"y\":30,\"w\":60,\"h\":40,\"border\":4278190335,\"fill\":4278190335}"),
+      std::string::npos)
       << frame;
   EXPECT_NE(frame.find("{\"kind\":\"picture\",\"file\":\"../images/logo.png\",\"x\":200,\"y\":100,\"w\":40,\"h\":20,"
                        "\"loaded\":true}"),

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +30,8 @@
 #include "TranObj.h"
 #include "VisualText.h"
 #include "Workers.h"
-#include "frame_items.h"
 #include "engine_purchase.h"
+#include "frame_items.h"
 #include "hostsim_process.h"
 #include "temp_home.h"
 #include "terminal_process.h"
@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 // Passwords no other value of a home could hold by chance.
 const std::map<std::string, std::string> kPasswords = {
-    {"TERMINAL.PASSWORDS.USER", "48172093"},    {"TERMINAL.PASSWORDS.ADMIN", "93620571"},
+    {"TERMINAL.PASSWORDS.USER", "48172093"},      {"TERMINAL.PASSWORDS.ADMIN", "93620571"},
     {"TERMINAL.PASSWORDS.PINBYPASS", "27059316"}, {"TERMINAL.PASSWORDS.DEFAULT", "61830472"},
     {"TERMINAL.PASSWORDS.SERVICE", "70394815"},
 };
@@ -106,8 +106,7 @@ std::map<std::string, std::vector<std::string>> Holders(const std::string& home,
     if (e.is_symlink() || !e.is_regular_file()) continue;
     std::string bytes = ReadFileBytes(e.path().string());
     for (const Secret& s : secrets)
-      if (bytes.find(s.bytes) != std::string::npos)
-        holders[fs::relative(e.path(), home).string()].push_back(s.what);
+      if (bytes.find(s.bytes) != std::string::npos) holders[fs::relative(e.path(), home).string()].push_back(s.what);
   }
   return holders;
 }
@@ -237,8 +236,8 @@ TEST(HomeSecrets, no_password_or_key_is_readable_outside_keys) {
   EXPECT_EQ(holders["appcfg/QELPOS.txt"].size(), kPasswords.size()) << "each password, as text" << Describe(holders);
 
   // First start, key 2, a purchase.
-  WriteFileBytes(tmp.path + "/host.script", std::string("keys ") + kWorkingKeys[0] + " " + kWorkingKeys[1] + " " +
-                                                kWorkingKeys[2] + "\n");
+  WriteFileBytes(tmp.path + "/host.script",
+                 std::string("keys ") + kWorkingKeys[0] + " " + kWorkingKeys[1] + " " + kWorkingKeys[2] + "\n");
   HostSim host(home, {"--script", tmp.path + "/host.script"});
   ASSERT_FALSE(host.port().empty()) << ReadFileBytes(home + "/hostsim.out");
   PointTerminalAt(home + "/appcfg/QELPOS.txt", host.port());

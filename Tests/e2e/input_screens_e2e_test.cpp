@@ -29,8 +29,7 @@ bool Screenshot(TerminalProcess& term, const std::string& name) {
 TEST(InputScreensE2e, amount_is_grouped_with_the_bank_of_the_active_account) {
   TerminalProcess term;
   std::string import = ReadFileBytes(term.path("appcfg/QELPOS.txt"));
-  WriteFileBytes(term.path("appcfg/QELPOS.txt"),
-                 import + "\nSHEBA.ACTIVE=2\nSHEBA._2.ID=IR000170000000000000000001\n");
+  WriteFileBytes(term.path("appcfg/QELPOS.txt"), import + "\nSHEBA.ACTIVE=2\nSHEBA._2.ID=IR000170000000000000000001\n");
   StartScreen(term, {"amount"});
   ASSERT_TRUE(WaitFrameTextOn(term, "GetAmount.png")) << term.Command("frame");
   TypeKeysOn(term, "1250000");

@@ -38,7 +38,8 @@ pid_t StartRunner(const TempHome& home, const char* mode) {
 
 size_t CountPurchases(const std::string& log) {
   size_t n = 0;
-  for (size_t at = log.find("\"mti\":\"0200\""); at != std::string::npos; at = log.find("\"mti\":\"0200\"", at + 1)) ++n;
+  for (size_t at = log.find("\"mti\":\"0200\""); at != std::string::npos; at = log.find("\"mti\":\"0200\"", at + 1))
+    ++n;
   return n;
 }
 

@@ -56,8 +56,8 @@ bool Setup() {
     if (portOpen(port, "9600,8,n,1") != 0) abort();
   // Every device module's verbs are there to be reached.
   const std::string help = pc::control_dispatch("help");
-  for (const char* verb : {"ping", "help", "clock", "suspend", "timescale", "key", "keys", "tones", "swipe",
-                           "touch", "serial", "wifi", "paper", "screenshot", "frame"}) {
+  for (const char* verb : {"ping", "help", "clock", "suspend", "timescale", "key", "keys", "tones", "swipe", "touch",
+                           "serial", "wifi", "paper", "screenshot", "frame"}) {
     if ((" " + help + " ").find(std::string(" ") + verb + " ") == std::string::npos) abort();
   }
   return true;
@@ -78,8 +78,7 @@ void CheckLine(const std::string& line) {
   const std::string verb = text.substr(0, text.find_first_of(" \t"));
   // (A known verb's reply may echo anything the channel was given earlier, a
   // scripted Wi-Fi name "ERR unknown command: x" too, so only this way round.)
-  if (kVerbs.count(verb) == 0 &&
-      reply.rfind(text.empty() ? "ERR empty command" : "ERR unknown command: ", 0) != 0)
+  if (kVerbs.count(verb) == 0 && reply.rfind(text.empty() ? "ERR empty command" : "ERR unknown command: ", 0) != 0)
     abort();
   if (reply != "OK") return;
   if ((verb == "key" || verb == "keys") && kbhit() != 1) abort();
@@ -95,8 +94,7 @@ bool __real__ZN2pc10ensure_dirERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESa
 bool __wrap__ZN2pc10ensure_dirERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(const std::string& path) {
   return InsideHome(path) && __real__ZN2pc10ensure_dirERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(path);
 }
-bool __wrap__ZN2pc18display_screenshotERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    const std::string& path) {
+bool __wrap__ZN2pc18display_screenshotERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(const std::string& path) {
   return InsideHome(path);
 }
 }

@@ -25,8 +25,8 @@
 
 namespace {
 
-const int kMedia[] = {COMMS_MEDIA_DIAL, COMMS_MEDIA_IP, COMMS_MEDIA_TMS_GPRS, COMMS_MEDIA_GPRS,
-                      COMMS_MEDIA_WIFI, COMMS_MEDIA_NONE, 0, 1};
+const int kMedia[] = {
+    COMMS_MEDIA_DIAL, COMMS_MEDIA_IP, COMMS_MEDIA_TMS_GPRS, COMMS_MEDIA_GPRS, COMMS_MEDIA_WIFI, COMMS_MEDIA_NONE, 0, 1};
 
 }  // namespace
 

@@ -7,8 +7,7 @@
 #include "temp_home.h"
 
 void ProvideDeviceKey(const TempHome& home) {
-  WriteFileBytes(home.path("keys/device.key"),
-                 "5D1C7A0E93B24F68A1C3E5F70291B4D6E8FA0C2E4B6D8F1A3C5E7092B4D6F8A1\n");
+  WriteFileBytes(home.path("keys/device.key"), "5D1C7A0E93B24F68A1C3E5F70291B4D6E8FA0C2E4B6D8F1A3C5E7092B4D6F8A1\n");
 }
 
 void ReopenStore() { InitializeConfig("INTERNALCFG.XML", nullptr, nullptr); }

@@ -101,21 +101,11 @@ class Reader {
       if (i_ >= t_.size()) return false;
       char e = t_[i_++];
       switch (e) {
-        case 'n':
-          out += '\n';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
         case 'u': {
           if (i_ + 4 > t_.size()) return false;
           unsigned cp = unsigned(std::strtoul(t_.substr(i_, 4).c_str(), nullptr, 16));
@@ -123,9 +113,7 @@ class Reader {
           Utf8(out, cp);
           break;
         }
-        default:
-          out += e;
-          break;
+        default: out += e; break;
       }
     }
     return false;

@@ -73,4 +73,3 @@ void PointTerminalAt(const std::string& importFile, const std::string& port) {
   }
   WriteFileBytes(importFile, text);
 }
-

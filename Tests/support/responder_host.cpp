@@ -67,8 +67,8 @@ void ResponderHost::Serve() {
       if (!ok || packet.size() < 15) break;
       IsoFieldBuffers request;
       memset(&request, 0, sizeof request);
-      IsoUnpack(g_IsoFieldDefinition, reinterpret_cast<const unsigned char*>(packet.data()) + 5,
-                int(packet.size()) - 5, &request);
+      IsoUnpack(g_IsoFieldDefinition, reinterpret_cast<const unsigned char*>(packet.data()) + 5, int(packet.size()) - 5,
+                &request);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);

@@ -9,8 +9,8 @@
 #include "LoadingScreen.h"
 #include "VisualText.h"
 #include "display_internal.h"
-#include "lcd.h"
 #include "keypad.h"
+#include "lcd.h"
 #include "pc_internal.h"
 #include "temp_home.h"
 #include "terminal_process.h"
@@ -62,8 +62,8 @@ std::vector<FrameRect> FrameRects(const std::string& frame) {
   std::vector<FrameRect> out;
   for (std::sregex_iterator it(frame.begin(), frame.end(), item), end; it != end; ++it) {
     const std::smatch& m = *it;
-    out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoul(m[5]),
-                   std::stoul(m[6])});
+    out.push_back(
+        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoul(m[5]), std::stoul(m[6])});
   }
   return out;
 }

@@ -16,7 +16,7 @@ std::string FrameJson();
 
 // Items of a frame's draw list.
 struct FrameText {
-  int x = 0, y = 0;                   // where the text was put
+  int x = 0, y = 0;                    // where the text was put
   int bx = 0, by = 0, bw = 0, bh = 0;  // the box its glyphs cover
   int size = 0;
   unsigned long fg = 0, bg = 0;

@@ -120,8 +120,8 @@ void ScriptedHost::Answer(int fd, const std::string& packet) {
   for (int bit : {2, 35, 52, 64, 48, 62, 12, 13, 37}) SetBit(rep, bit, false);
   std::snprintf(rep.IsoFields.szRespCode, sizeof rep.IsoFields.szRespCode, "%s", step.code.c_str());
   SetBit(rep, 39, true);
-  bool financialRequest = std::strcmp(req.IsoFields.szMsgCode, "0200") == 0 ||
-                          std::strcmp(req.IsoFields.szMsgCode, "0100") == 0;
+  bool financialRequest =
+      std::strcmp(req.IsoFields.szMsgCode, "0200") == 0 || std::strcmp(req.IsoFields.szMsgCode, "0100") == 0;
   if (financialRequest && step.code == "00" && step.rrn) {
     std::snprintf(rep.IsoFields.szRrn, sizeof rep.IsoFields.szRrn, "%012d", 700000 + seq);
     SetBit(rep, 37, true);

@@ -15,12 +15,12 @@
 
 struct HostStep {
   enum Kind { kReply, kNoReply, kClose } kind = kReply;
-  std::string code = "00";    // field 39
-  bool rrn = true;            // field 37 in approvals of 0200/0100
-  std::string field48;        // field 48 of the reply ("" none)
-  std::string hostTime;       // hhmmss of field 12 ("" none)
-  std::string hostDate;       // MMDD of field 13 ("" none)
-  std::string mti;            // the reply's message type ("" request + 10)
+  std::string code = "00";  // field 39
+  bool rrn = true;          // field 37 in approvals of 0200/0100
+  std::string field48;      // field 48 of the reply ("" none)
+  std::string hostTime;     // hhmmss of field 12 ("" none)
+  std::string hostDate;     // MMDD of field 13 ("" none)
+  std::string mti;          // the reply's message type ("" request + 10)
 };
 
 inline HostStep Approve() { return HostStep(); }

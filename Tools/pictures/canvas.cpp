@@ -97,8 +97,8 @@ void Canvas::Gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom)
   }
 }
 
-bool Canvas::Text(const std::string& font, int size, int x, int y, int w, int h, Align align,
-                  const std::string& text, uint32_t rgb) {
+bool Canvas::Text(const std::string& font, int size, int x, int y, int w, int h, Align align, const std::string& text,
+                  uint32_t rgb) {
   const char* visual = ToVisualText(text.c_str());
   if (visual == nullptr || (visual[0] == '\0' && !text.empty())) return false;
   return DrawVisual(font, size, x, y, w, h, align, visual, rgb);

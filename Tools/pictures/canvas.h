@@ -59,11 +59,11 @@ class Canvas {
   // Draws text (logical order, UTF-8) in visual order within the box, at the
   // largest size from size down to 10 pixels that fits its width. Returns false
   // when the text cannot be put into visual order or the font is missing.
-  bool Text(const std::string& font, int size, int x, int y, int w, int h, Align align,
-            const std::string& text, uint32_t rgb);
+  bool Text(const std::string& font, int size, int x, int y, int w, int h, Align align, const std::string& text,
+            uint32_t rgb);
   // Text already in visual order (Latin names of the contact sheet).
-  bool PlainText(const std::string& font, int size, int x, int y, int w, int h, Align align,
-                 const std::string& text, uint32_t rgb);
+  bool PlainText(const std::string& font, int size, int x, int y, int w, int h, Align align, const std::string& text,
+                 uint32_t rgb);
 
   // Width of text in visual order at that size, -1 when it cannot be measured.
   int Measure(const std::string& font, int size, const std::string& text) const;
@@ -75,8 +75,8 @@ class Canvas {
   const std::vector<DrawnText>& texts() const { return texts_; }
 
  private:
-  bool DrawVisual(const std::string& font, int size, int x, int y, int w, int h, Align align,
-                  const std::string& visual, uint32_t rgb);
+  bool DrawVisual(const std::string& font, int size, int x, int y, int w, int h, Align align, const std::string& visual,
+                  uint32_t rgb);
   void Span(int x, int y, int w, uint32_t rgb);
 
   IDirectFB* dfb_;

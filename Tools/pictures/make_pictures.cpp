@@ -46,11 +46,16 @@ int main(int argc, char** argv) {
   std::string fontsDir, outDir, sheetPath, manifestPath;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i];
-    if (opt == "--fonts") fontsDir = argv[i + 1];
-    else if (opt == "--out") outDir = argv[i + 1];
-    else if (opt == "--sheet") sheetPath = argv[i + 1];
-    else if (opt == "--manifest") manifestPath = argv[i + 1];
-    else return Usage();
+    if (opt == "--fonts")
+      fontsDir = argv[i + 1];
+    else if (opt == "--out")
+      outDir = argv[i + 1];
+    else if (opt == "--sheet")
+      sheetPath = argv[i + 1];
+    else if (opt == "--manifest")
+      manifestPath = argv[i + 1];
+    else
+      return Usage();
   }
   if (argc % 2 == 0 || fontsDir.empty() || outDir.empty()) return Usage();
 

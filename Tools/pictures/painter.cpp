@@ -14,8 +14,8 @@ const char kPlain[] = "yekan.ttf";
 
 // A label that may take two lines: when it does not fit the width at minSize or
 // more, it is split at the blank nearest its middle.
-bool Label(Canvas& c, const char* font, int size, int x, int y, int w, int h, Align align,
-           const std::string& text, uint32_t rgb, int minSize = 15) {
+bool Label(Canvas& c, const char* font, int size, int x, int y, int w, int h, Align align, const std::string& text,
+           uint32_t rgb, int minSize = 15) {
   if (text.empty()) return true;
   int fit = size;
   while (fit > minSize && c.Measure(font, fit, text) > w) --fit;
@@ -52,32 +52,15 @@ bool Glyph(Canvas& c, const char* font, int cx, int cy, int r, const std::string
 bool DrawIcon(Canvas& c, Icon icon, int level, int cx, int cy, uint32_t accent) {
   const int r = 34;
   switch (icon) {
-    case Icon::None:
-      return true;
-    case Icon::Info:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kBold, cx, cy, r, "i");
-    case Icon::Warning:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kBold, cx, cy, r, "!");
-    case Icon::Error:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kBold, cx, cy, r, "×");
-    case Icon::Ok:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kPlain, cx, cy, r, "✓");
-    case Icon::Transfer:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kPlain, cx, cy, r, "⇅");
-    case Icon::Send:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kPlain, cx, cy, r, "↑");
-    case Icon::Receive:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kPlain, cx, cy, r, "↓");
-    case Icon::Shift:
-      c.Circle(cx, cy, r, accent);
-      return Glyph(c, kPlain, cx, cy, r, "↻");
+    case Icon::None: return true;
+    case Icon::Info: c.Circle(cx, cy, r, accent); return Glyph(c, kBold, cx, cy, r, "i");
+    case Icon::Warning: c.Circle(cx, cy, r, accent); return Glyph(c, kBold, cx, cy, r, "!");
+    case Icon::Error: c.Circle(cx, cy, r, accent); return Glyph(c, kBold, cx, cy, r, "×");
+    case Icon::Ok: c.Circle(cx, cy, r, accent); return Glyph(c, kPlain, cx, cy, r, "✓");
+    case Icon::Transfer: c.Circle(cx, cy, r, accent); return Glyph(c, kPlain, cx, cy, r, "⇅");
+    case Icon::Send: c.Circle(cx, cy, r, accent); return Glyph(c, kPlain, cx, cy, r, "↑");
+    case Icon::Receive: c.Circle(cx, cy, r, accent); return Glyph(c, kPlain, cx, cy, r, "↓");
+    case Icon::Shift: c.Circle(cx, cy, r, accent); return Glyph(c, kPlain, cx, cy, r, "↻");
     case Icon::Wait:
       c.Circle(cx, cy, r, accent);
       for (int i = -1; i <= 1; ++i) c.Circle(cx + 14 * i, cy, 5, kCard);
@@ -215,7 +198,8 @@ bool PaintMarker(const Picture& p, Canvas& c) {
     c.RoundFrame(10, my - 8, 300, 36, 8, 1, kLine, kCard);
     c.Ring(p.markerX + 10, my + 10, 11, 2, kLine, kCard);
     ok = Label(c, kBold, 20, 20, my - 8, p.markerX - 28, 36, Align::Right, p.items[i].label, kInk) && ok;
-    ok = c.Text(kPlain, 18, p.markerX + 26, my - 8, 300 - p.markerX - 20, 36, Align::Centre, arrows[i % 2], kMuted) && ok;
+    ok = c.Text(kPlain, 18, p.markerX + 26, my - 8, 300 - p.markerX - 20, 36, Align::Centre, arrows[i % 2], kMuted) &&
+         ok;
   }
   return Label(c, kBold, 16, 10, 180, 300, 28, Align::Centre, p.caption, kMuted) && ok;
 }
@@ -292,39 +276,27 @@ bool PaintTile(const Picture& p, Canvas& c) {
 bool Paint(const Picture& p, Canvas& c) {
   switch (p.style) {
     case Style::Message:
-    case Style::Background:
-      return PaintMessage(p, c);
+    case Style::Background: return PaintMessage(p, c);
     case Style::Header:
       c.Fill(0, 0, c.width(), c.height(), kDark);
       c.Fill(0, c.height() - 3, c.width(), 3, kBlue);
       return true;
-    case Style::Buttons:
-      return PaintButtons(p, c);
-    case Style::Entry:
-      return PaintEntry(p, c);
-    case Style::Quadrants:
-      return PaintQuadrants(p, c);
-    case Style::Numbered:
-      return PaintNumbered(p, c);
-    case Style::Marker:
-      return PaintMarker(p, c);
+    case Style::Buttons: return PaintButtons(p, c);
+    case Style::Entry: return PaintEntry(p, c);
+    case Style::Quadrants: return PaintQuadrants(p, c);
+    case Style::Numbered: return PaintNumbered(p, c);
+    case Style::Marker: return PaintMarker(p, c);
     case Style::MarkerIcon:
       c.Fill(0, 0, c.width(), c.height(), kCard);
       c.Circle(10, 10, 8, p.accent);
       c.Circle(10, 10, 3, kCard);
       return true;
-    case Style::Panel:
-      return PaintPanel(p, c);
-    case Style::Idle:
-      return PaintIdle(p, c);
-    case Style::Splash:
-      return PaintSplash(p, c);
-    case Style::Logo:
-      return PaintLogo(p, c);
-    case Style::EditBox:
-      return PaintEditBox(p, c);
-    case Style::Tile:
-      return PaintTile(p, c);
+    case Style::Panel: return PaintPanel(p, c);
+    case Style::Idle: return PaintIdle(p, c);
+    case Style::Splash: return PaintSplash(p, c);
+    case Style::Logo: return PaintLogo(p, c);
+    case Style::EditBox: return PaintEditBox(p, c);
+    case Style::Tile: return PaintTile(p, c);
   }
   return false;
 }

@@ -11,9 +11,7 @@ const char kBold[] = "koodakbd.ttf";
 const char kMono[] = "courbd.ttf";
 
 // The two buttons of the question screens: yes on the right, no on the left.
-std::vector<Button> YesNo() {
-  return {{152, 108, 150, 121, "بلی", 0, kGreen}, {0, 108, 150, 121, "خیر", 0, kRed}};
-}
+std::vector<Button> YesNo() { return {{152, 108, 150, 121, "بلی", 0, kGreen}, {0, 108, 150, 121, "خیر", 0, kRed}}; }
 
 Picture Message(const std::string& name, const std::string& caption, Icon icon, uint32_t accent,
                 const std::vector<TextBox>& lines) {
@@ -28,8 +26,8 @@ Picture Message(const std::string& name, const std::string& caption, Icon icon, 
   return p;
 }
 
-Picture Question(const std::string& name, const std::string& caption, const std::string& subtitle,
-                 uint32_t accent, std::vector<Button> buttons, const std::vector<TextBox>& boxes) {
+Picture Question(const std::string& name, const std::string& caption, const std::string& subtitle, uint32_t accent,
+                 std::vector<Button> buttons, const std::vector<TextBox>& boxes) {
   Picture p;
   p.name = name;
   p.style = Style::Buttons;
@@ -69,8 +67,8 @@ Picture Quadrants(const std::string& name, const std::vector<std::pair<std::stri
   return p;
 }
 
-Picture Numbered(const std::string& name, const std::string& caption, const std::vector<Item>& items,
-                 bool up, bool down, uint32_t accent = kBlue) {
+Picture Numbered(const std::string& name, const std::string& caption, const std::vector<Item>& items, bool up,
+                 bool down, uint32_t accent = kBlue) {
   Picture p;
   p.name = name;
   p.style = Style::Numbered;
@@ -83,8 +81,7 @@ Picture Numbered(const std::string& name, const std::string& caption, const std:
   return p;
 }
 
-Picture Marker(const std::string& name, const std::string& on, const std::string& off, int x,
-               std::vector<int> ys) {
+Picture Marker(const std::string& name, const std::string& on, const std::string& off, int x, std::vector<int> ys) {
   Picture p;
   p.name = name;
   p.style = Style::Marker;
@@ -139,8 +136,10 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
 
   // Message screens: the caller's first line (red) and second line (white), and
   // the four white lines of the lines screen, lie on the dark lower part.
-  const std::vector<TextBox> lines = {{10, fh24 + 110, 300, fh24, 6}, {10, 2 * fh24 + 113, 300, fh24, 2},
-                                      {10, fh26 + 110, 300, fh26, 2}, {10, 2 * fh26 + 113, 300, fh26, 2}};
+  const std::vector<TextBox> lines = {{10, fh24 + 110, 300, fh24, 6},
+                                      {10, 2 * fh24 + 113, 300, fh24, 2},
+                                      {10, fh26 + 110, 300, fh26, 2},
+                                      {10, 2 * fh26 + 113, 300, fh26, 2}};
   struct M {
     const char* name;
     const char* caption;
@@ -196,8 +195,8 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
 
   // Question screens. The caller's lines (black) go near the top, the amounts
   // of the confirmation pictures across the buttons' light upper part.
-  const std::vector<TextBox> askLines = {{10, fh25 + 20, 300, fh25, 1}, {10, 2 * fh25 + 27, 300, fh25, 1},
-                                         {10, fh25 + 40, 300, fh25, 1}};
+  const std::vector<TextBox> askLines = {
+      {10, fh25 + 20, 300, fh25, 1}, {10, 2 * fh25 + 27, 300, fh25, 1}, {10, fh25 + 40, 300, fh25, 1}};
   t.push_back(Question("BillAmount.png", "تایید اطلاعات", "", kBlue, YesNo(),
                        {askLines[0], askLines[1], askLines[2], {10, 100, 300, fh25, 1}}));
   t.push_back(Question("yesnoreceipt.png", "چاپ رسید", "", kBlue, YesNo(), askLines));
@@ -217,8 +216,8 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
   t.push_back(Question("Confirm_DeleteAll.png", "حذف همه تراکنش ها", "آیا اطمینان دارید؟", kRed, YesNo(), {}));
   t.push_back(Question("Confirm_Setting.png", "ذخیره تنظیمات", "آیا اطمینان دارید؟", kBlue, YesNo(), {}));
   t.push_back(Question("Confirm_GetParam.png", "دریافت پارامترها", "آیا اطمینان دارید؟", kBlue, YesNo(), {}));
-  t.push_back(Question("Confirm_Delete_Reversal.png", "حذف تراکنش های برگشتی", "آیا اطمینان دارید؟", kRed,
-                       YesNo(), {}));
+  t.push_back(
+      Question("Confirm_Delete_Reversal.png", "حذف تراکنش های برگشتی", "آیا اطمینان دارید؟", kRed, YesNo(), {}));
   t.push_back(Question("Voucher_Type.png", "نوع شارژ را انتخاب کنید", "", kPurple,
                        {{160, 108, 150, 121, "شارژ کارتی", 1, kPurple}, {0, 108, 150, 121, "شارژ مستقیم", 2, kTeal}},
                        askLines));
@@ -271,19 +270,21 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
                        {{5, "مدیریت شیفت"}, {6, "تنظیمات شبکه"}, {7, "اطلاعات دستگاه"}, {8, "به روز رسانی"}}, true,
                        true, kTeal));
   t.push_back(Numbered("MerchantMenu3.png", "منوی پذیرنده", {{9, "حساب های شبا"}}, true, false, kTeal));
-  t.push_back(Numbered("ConfigMenu.png", "تنظیمات",
-                       {{1, "تنظیمات ارتباط"}, {2, "تنظیمات رسید"}, {3, "تنظیمات چاپگر"}}, false, false, kTeal));
+  t.push_back(Numbered("ConfigMenu.png", "تنظیمات", {{1, "تنظیمات ارتباط"}, {2, "تنظیمات رسید"}, {3, "تنظیمات چاپگر"}},
+                       false, false, kTeal));
   t.push_back(Numbered("ReportMenu.png", "گزارشات",
-                       {{1, "چاپ آخرین تراکنش"}, {2, "تراکنش ها از تاریخ تا تاریخ"}, {3, "جمع کل صندوق در بازه تاریخ"},
+                       {{1, "چاپ آخرین تراکنش"},
+                        {2, "تراکنش ها از تاریخ تا تاریخ"},
+                        {3, "جمع کل صندوق در بازه تاریخ"},
                         {4, "چاپ تراکنش با پیگیری"}},
                        false, true, kPurple));
-  t.push_back(Numbered("ReportMenu2.png", "گزارشات",
-                       {{5, "چاپ تراکنش با شماره مرجع"}, {6, "گزارش ستونی با پیگیری"}, {7, "گزارش ستونی با مرجع"},
-                        {8, "گزارش شیفت"}},
-                       true, true, kPurple));
+  t.push_back(Numbered(
+      "ReportMenu2.png", "گزارشات",
+      {{5, "چاپ تراکنش با شماره مرجع"}, {6, "گزارش ستونی با پیگیری"}, {7, "گزارش ستونی با مرجع"}, {8, "گزارش شیفت"}},
+      true, true, kPurple));
   t.push_back(Numbered("ReportMenu3.png", "گزارشات", {{9, "چاپ تنظیمات دستگاه"}}, true, false, kPurple));
-  t.push_back(Numbered("Receiptmenu.png", "تنظیمات رسید",
-                       {{1, "رسید اول"}, {2, "رسید دوم"}, {3, "رسید دوم قبض"}}, false, false, kTeal));
+  t.push_back(Numbered("Receiptmenu.png", "تنظیمات رسید", {{1, "رسید اول"}, {2, "رسید دوم"}, {3, "رسید دوم قبض"}},
+                       false, false, kTeal));
   t.push_back(Numbered("Settingmenu.png", "تنظیمات ارتباط",
                        {{1, "آدرس سرور مدیریت"}, {2, "پورت سرور مدیریت"}, {3, "ارتباط امن"}}, false, false));
   t.push_back(Numbered("Amount_Voucher.png", "مبلغ شارژ را انتخاب کنید",
@@ -293,8 +294,8 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
     // Account pages: the screen writes each account at its row (courbd 16) and
     // the marker at x 65; the digits stand at the rows' right.
     const int H = hc16;
-    Picture a = Numbered("Account_Menu.png", "حساب های شبا", {{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}}, false,
-                         true, kTeal);
+    Picture a =
+        Numbered("Account_Menu.png", "حساب های شبا", {{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}}, false, true, kTeal);
     a.rowY = {H + 40, 2 * H + 60, 3 * H + 75, 4 * H + 90, 5 * H + 105};
     for (int y : a.rowY) a.boxes.push_back({120, y - 5, 145, H + 9, 1});
     t.push_back(a);
@@ -321,8 +322,7 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
       rows.push_back({85, y, 145, H, 1});
       rows.push_back({15, y, 145, H, 1});
     }
-    Picture r = Panel("Report_100.png", "گزارش تراکنش ها",
-                      {{1, "خرید"}, {2, "قبض"}, {3, "شارژ"}, {4, "جمع کل"}}, rows);
+    Picture r = Panel("Report_100.png", "گزارش تراکنش ها", {{1, "خرید"}, {2, "قبض"}, {3, "شارژ"}, {4, "جمع کل"}}, rows);
     r.rowY.clear();
     for (int i = 0; i < 4; ++i) r.rowY.push_back(2 * H + 28 + i * (H + 5));
     t.push_back(r);
@@ -406,10 +406,11 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
     q.buttons = {{160, 108, 150, 121, "خرید", 2, kBlue}, {0, 108, 150, 121, "مانده حساب", 3, kTeal}};
     t.push_back(q);
   }
-  const char* tiles[][2] = {{"dialoff.png", "تلفن"},         {"dialon.png", "تلفن"},   {"dialon_enable.png", "تلفن"},
-                            {"lanoff.png", "شبکه"},          {"lanon.png", "شبکه"},    {"lanon_enable.png", "شبکه"},
-                            {"gprsoff.png", "شبکه همراه"},   {"gprson.png", "شبکه همراه"},
-                            {"gprson_enable.png", "شبکه همراه"}, {"wifioff.png", "وای فای"}, {"wifion.png", "وای فای"}};
+  const char* tiles[][2] = {
+      {"dialoff.png", "تلفن"},       {"dialon.png", "تلفن"},       {"dialon_enable.png", "تلفن"},
+      {"lanoff.png", "شبکه"},        {"lanon.png", "شبکه"},        {"lanon_enable.png", "شبکه"},
+      {"gprsoff.png", "شبکه همراه"}, {"gprson.png", "شبکه همراه"}, {"gprson_enable.png", "شبکه همراه"},
+      {"wifioff.png", "وای فای"},    {"wifion.png", "وای فای"}};
   for (const auto& tile : tiles) {
     std::string n = tile[0];
     uint32_t c = n.find("off") != std::string::npos ? kMuted : n.find("enable") != std::string::npos ? kGreen : kBlue;

@@ -81,11 +81,11 @@ struct Picture {
   std::vector<Button> buttons;
   std::vector<TextBox> boxes;
   std::vector<TextBox> fields;  // entries: where the edit field shows (also in boxes)
-  int darkFrom = -1;     // rows from here down are dark (-1: none)
-  int band = 0;          // height of the dark title band
-  bool pageUp = false;   // numbered menus: an earlier page (Up)
-  bool pageDown = false; // a later page (Down)
-  std::vector<int> markerY;  // marker menus: marker places (x markerX, 20 x 20)
+  int darkFrom = -1;            // rows from here down are dark (-1: none)
+  int band = 0;                 // height of the dark title band
+  bool pageUp = false;          // numbered menus: an earlier page (Up)
+  bool pageDown = false;        // a later page (Down)
+  std::vector<int> markerY;     // marker menus: marker places (x markerX, 20 x 20)
   int markerX = 0;
   std::vector<int> rowY;  // numbered rows at fixed places (account pages)
 };

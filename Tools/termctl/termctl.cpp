@@ -98,11 +98,12 @@ bool truncated_hmac(const std::vector<unsigned char>& key, const std::string& me
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (HMAC(EVP_sha256(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-           message.size(), mac, &len) == nullptr || len != 32)
+           message.size(), mac, &len) == nullptr ||
+      len != 32)
     return false;
   unsigned offset = mac[31] & 0x0F;
-  *value = (uint32_t(mac[offset] & 0x7F) << 24) | (uint32_t(mac[offset + 1]) << 16) |
-           (uint32_t(mac[offset + 2]) << 8) | uint32_t(mac[offset + 3]);
+  *value = (uint32_t(mac[offset] & 0x7F) << 24) | (uint32_t(mac[offset + 1]) << 16) | (uint32_t(mac[offset + 2]) << 8) |
+           uint32_t(mac[offset + 3]);
   OPENSSL_cleanse(mac, sizeof mac);
   return true;
 }
@@ -224,10 +225,14 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if ((a == "--home" || a == "--socket" || a == "--timeout" || a == "--key") && i + 1 < argc) {
       std::string v = argv[++i];
-      if (a == "--home") home = v, socket_path = v + "/app/control.sock";
-      else if (a == "--socket") socket_path = v;
-      else if (a == "--key") key_path = v;
-      else timeout_ms = std::atoi(v.c_str());
+      if (a == "--home")
+        home = v, socket_path = v + "/app/control.sock";
+      else if (a == "--socket")
+        socket_path = v;
+      else if (a == "--key")
+        key_path = v;
+      else
+        timeout_ms = std::atoi(v.c_str());
     } else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -245,9 +250,12 @@ int main(int argc, char** argv) {
   if (std::string(argv[i]) == "service-code") {
     if (key_path.empty()) {
       const char* env = std::getenv("QEL_HOME");
-      if (!home.empty()) key_path = home + "/keys/service.key";
-      else if (env && *env) key_path = std::string(env) + "/keys/service.key";
-      else key_path = std::string(QEL_SOURCE_DIR) + "/var/home/keys/service.key";
+      if (!home.empty())
+        key_path = home + "/keys/service.key";
+      else if (env && *env)
+        key_path = std::string(env) + "/keys/service.key";
+      else
+        key_path = std::string(QEL_SOURCE_DIR) + "/var/home/keys/service.key";
     }
     return service_code(std::vector<std::string>(argv + i + 1, argv + argc), key_path);
   }

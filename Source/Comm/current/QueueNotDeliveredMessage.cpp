@@ -3,6 +3,4 @@
 #include "MessageScreens.h"
 #include "OnlineProc.h"
 
-void ShowQueueNotDeliveredMessage(void) {
-  UiShowMessage(MSG_ERROR, "در حال پردازش", "ارتباط قطع شد", NULL, 1000);
-}
+void ShowQueueNotDeliveredMessage(void) { UiShowMessage(MSG_ERROR, "در حال پردازش", "ارتباط قطع شد", NULL, 1000); }

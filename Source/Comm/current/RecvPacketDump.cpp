@@ -7,6 +7,5 @@
 
 void RecvPacketDump(const TranObj* rec, const unsigned char* buffer, int count) {
   (void)buffer;
-  printf("RecvPacket: type %d, trace %.6s, count %d\n", (int)rec->TransType,
-         rec->IsoFields.szTraceNo, count);
+  printf("RecvPacket: type %d, trace %.6s, count %d\n", (int)rec->TransType, rec->IsoFields.szTraceNo, count);
 }

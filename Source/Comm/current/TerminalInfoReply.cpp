@@ -4,8 +4,8 @@
 // one store write so that a power cut never leaves half of a download.
 #include <string.h>
 
-#include "HexCase.h"
 #include "FarsiShape.h"
+#include "HexCase.h"
 #include "OnlineProc.h"
 #include "Tlv.h"
 #include "config.h"

@@ -8,8 +8,12 @@
 
 TEST(AmountFormat, format_amount_commas_groups_by_three_and_keeps_zeros) {
   const char* cases[][2] = {
-      {"", ""},          {"999", "999"},           {"1000", "1,000"},
-      {"7654321", "7,654,321"}, {"000001000", "000,001,000"}, {"123456789012", "123,456,789,012"},
+      {"", ""},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"7654321", "7,654,321"},
+      {"000001000", "000,001,000"},
+      {"123456789012", "123,456,789,012"},
       {"12ab56", "12a,b56"},  // any character counts as a digit
   };
   for (auto& c : cases) EXPECT_STREQ(c[1], FormatAmountCommas(c[0])) << "input " << c[0];
@@ -17,10 +21,9 @@ TEST(AmountFormat, format_amount_commas_groups_by_three_and_keeps_zeros) {
 
 TEST(AmountFormat, insert_separator_groups_from_the_end_and_stops_at_a_blank) {
   const char* cases[][2] = {
-      {"7654321", "7,654,321"}, {"765", "765"}, {"1000", "1,000"}, {"", ""},
-      {"123456", "123,456"},
-      {"12 345678", "12 345,678"},   // blank before the second group: it and all left of it suppressed
-      {"1 234 567", "1 234 567"},    // blank where the first separator would go
+      {"7654321", "7,654,321"},    {"765", "765"}, {"1000", "1,000"}, {"", ""}, {"123456", "123,456"},
+      {"12 345678", "12 345,678"},  // blank before the second group: it and all left of it suppressed
+      {"1 234 567", "1 234 567"},   // blank where the first separator would go
   };
   for (auto& c : cases) {
     char buf[64];

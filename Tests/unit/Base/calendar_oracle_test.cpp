@@ -62,8 +62,8 @@ TEST(CalendarOracle, every_day_of_the_clock_agrees_with_icu_and_the_c_library) {
     JalaliDate j;
     GregorianToJalali(&j, text);
     if (j.year != py || j.month != pm || j.day != pd) {
-      ADD_FAILURE() << "Persian " << j.year << "/" << j.month << "/" << j.day << ", ICU " << py << "/" << pm
-                    << "/" << pd;
+      ADD_FAILURE() << "Persian " << j.year << "/" << j.month << "/" << j.day << ", ICU " << py << "/" << pm << "/"
+                    << pd;
       if (++failures > 10) return;
     }
 

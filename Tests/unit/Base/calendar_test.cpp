@@ -47,16 +47,27 @@ TEST(Calendar, persian_dates_around_new_year_and_the_month_lengths) {
     const char* gregorian;
     const char* persian;
   } cases[] = {
-      {"20240320", "1403/1/1"},   {"20240319", "1402/12/29"}, {"20230321", "1402/1/1"},
-      {"20230320", "1401/12/29"}, {"20250321", "1404/1/1"},   {"20240921", "1403/6/31"},
-      {"20240922", "1403/7/1"},   {"20241231", "1403/10/11"},
+      {"20240320", "1403/1/1"},
+      {"20240319", "1402/12/29"},
+      {"20230321", "1402/1/1"},
+      {"20230320", "1401/12/29"},
+      {"20250321", "1404/1/1"},
+      {"20240921", "1403/6/31"},
+      {"20240922", "1403/7/1"},
+      {"20241231", "1403/10/11"},
       // 1407 is a leap year: its 30th Esfand and the new year fall a day earlier
       // than a "day 80 of the Gregorian year" rule gives.
-      {"20290319", "1407/12/29"}, {"20290320", "1408/1/1"},   {"20290321", "1408/1/2"},
-      {"20300320", "1408/12/30"}, {"20300321", "1409/1/1"},
-      {"20000101", "1378/10/11"}, {"20991231", "1478/10/11"},
+      {"20290319", "1407/12/29"},
+      {"20290320", "1408/1/1"},
+      {"20290321", "1408/1/2"},
+      {"20300320", "1408/12/30"},
+      {"20300321", "1409/1/1"},
+      {"20000101", "1378/10/11"},
+      {"20991231", "1478/10/11"},
       // Not a date of the clock: no table is read out of range.
-      {"20241301", "0/0/0"},      {"20240001", "0/0/0"},      {"2024", "0/0/0"},
+      {"20241301", "0/0/0"},
+      {"20240001", "0/0/0"},
+      {"2024", "0/0/0"},
       {"", "0/0/0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Jalali(c.gregorian), c.persian) << c.gregorian;
@@ -75,9 +86,21 @@ TEST(Calendar, set_clock_takes_only_a_real_date_and_time) {
   const unsigned char start[6] = {0x24, 0x06, 0x15, 0x10, 0x00, 0x00};
   ASSERT_EQ(sysSetTime(start), 0);
   const char* refused[] = {
-      "250230120000", "2501071200AA", "250229120000", "250431120000", "250001120000",
-      "251301120000", "250100120000", "250107240000", "250107096000", "250107090560",
-      "25010709050",  "2501070905031", "",           "2501-7090503", "25 107090503",
+      "250230120000",
+      "2501071200AA",
+      "250229120000",
+      "250431120000",
+      "250001120000",
+      "251301120000",
+      "250100120000",
+      "250107240000",
+      "250107096000",
+      "250107090560",
+      "25010709050",
+      "2501070905031",
+      "",
+      "2501-7090503",
+      "25 107090503",
   };
   for (const char* text : refused) {
     EXPECT_EQ(SetDateTimeText(text), -1) << text;
@@ -114,10 +137,9 @@ TEST(Calendar, persian_date_entry_validators) {
     const char* text;
     int year, month, day;
   } cases[] = {
-      {"1393", 0, 0, 0}, {"1394", 1, 0, 0}, {"1408", 1, 0, 0}, {"1409", 1, 0, 0},
-      {"1478", 1, 0, 0}, {"1479", 0, 0, 0}, {"01400", 0, 0, 0}, {"140", 0, 0, 0},
-      {"0", 0, 0, 0},    {"1", 0, 1, 1},    {"12", 0, 1, 1},    {"13", 0, 0, 1},
-      {"31", 0, 0, 1},   {"32", 0, 0, 0},   {"", 0, 0, 0},
+      {"1393", 0, 0, 0}, {"1394", 1, 0, 0},  {"1408", 1, 0, 0}, {"1409", 1, 0, 0}, {"1478", 1, 0, 0},
+      {"1479", 0, 0, 0}, {"01400", 0, 0, 0}, {"140", 0, 0, 0},  {"0", 0, 0, 0},    {"1", 0, 1, 1},
+      {"12", 0, 1, 1},   {"13", 0, 0, 1},    {"31", 0, 0, 1},   {"32", 0, 0, 0},   {"", 0, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidYear(c.text), c.year) << c.text;
@@ -132,17 +154,14 @@ TEST(Calendar, text_validators_of_expiry_time_and_date) {
     const char* text;
     int result;  // 0 valid
   } cases[] = {
-      {IsValidExpiryYYMM, "2512", 0},     {IsValidExpiryYYMM, "2501", 0},
-      {IsValidExpiryYYMM, "2513", 1},     {IsValidExpiryYYMM, "2500", 1},
-      {IsValidExpiryYYMM, "25A1", 1},     {IsValidExpiryYYMM, "251", 1},
-      {IsValidTimeHHMMSS, "235959", 0},   {IsValidTimeHHMMSS, "000000", 0},
-      {IsValidTimeHHMMSS, "240000", 1},   {IsValidTimeHHMMSS, "236000", 1},
-      {IsValidTimeHHMMSS, "235960", 1},   {IsValidTimeHHMMSS, "23595", 1},
-      {IsValidDateYYYYMMDD, "20240229", 0}, {IsValidDateYYYYMMDD, "20000229", 0},
-      {IsValidDateYYYYMMDD, "21000229", 1}, {IsValidDateYYYYMMDD, "20230229", 1},
-      {IsValidDateYYYYMMDD, "20240431", 1}, {IsValidDateYYYYMMDD, "20241231", 0},
-      {IsValidDateYYYYMMDD, "20241301", 1}, {IsValidDateYYYYMMDD, "20240100", 1},
-      {IsValidDateYYYYMMDD, "2024011", 1},  {IsValidDateYYYYMMDD, "2024O101", 1},
+      {IsValidExpiryYYMM, "2512", 0},       {IsValidExpiryYYMM, "2501", 0},       {IsValidExpiryYYMM, "2513", 1},
+      {IsValidExpiryYYMM, "2500", 1},       {IsValidExpiryYYMM, "25A1", 1},       {IsValidExpiryYYMM, "251", 1},
+      {IsValidTimeHHMMSS, "235959", 0},     {IsValidTimeHHMMSS, "000000", 0},     {IsValidTimeHHMMSS, "240000", 1},
+      {IsValidTimeHHMMSS, "236000", 1},     {IsValidTimeHHMMSS, "235960", 1},     {IsValidTimeHHMMSS, "23595", 1},
+      {IsValidDateYYYYMMDD, "20240229", 0}, {IsValidDateYYYYMMDD, "20000229", 0}, {IsValidDateYYYYMMDD, "21000229", 1},
+      {IsValidDateYYYYMMDD, "20230229", 1}, {IsValidDateYYYYMMDD, "20240431", 1}, {IsValidDateYYYYMMDD, "20241231", 0},
+      {IsValidDateYYYYMMDD, "20241301", 1}, {IsValidDateYYYYMMDD, "20240100", 1}, {IsValidDateYYYYMMDD, "2024011", 1},
+      {IsValidDateYYYYMMDD, "2024O101", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.check(c.text), c.result) << c.text;
 }

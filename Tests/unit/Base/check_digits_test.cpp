@@ -35,9 +35,9 @@ TEST(CheckDigits, bill_identifier_check_digit) {
       {"1000000000080", 1},  // remainder 1 expects 0
       {"1000000000081", 0},
       {"1000000000020", 1},
-      {"12343", 1},          // shortest checked length: 11 - 8
+      {"12343", 1},  // shortest checked length: 11 - 8
       {"12344", 0},
-      {"1234", 0},           // 4 characters: not checked
+      {"1234", 0},  // 4 characters: not checked
       {"", 0},
       {"111775320A140", 0},  // a letter never counts as a digit
       {"1117753200 40", 0},
@@ -73,7 +73,7 @@ TEST(CheckDigits, amount_of_a_payment_identifier_of_6_to_13_characters) {
     const char* amount;
   } cases[] = {
       {"12070160", 1, "120000"},
-      {"00012070160", 1, "000120000"},  // leading zeros are kept
+      {"00012070160", 1, "000120000"},      // leading zeros are kept
       {"0001250012345", 1, "00012500000"},  // 13 characters: the longest
       {"123456", 1, "1000"},                // 6 characters: the shortest
       {"12345", 0, ""},
@@ -98,9 +98,9 @@ TEST(CheckDigits, weighted_mod11_by_type_and_length) {
       {"1117753200141", 1, -1},
       {"11177532001409", 2, 1},  // the last character is ignored
       {"11177532001419", 2, -1},
-      {"12343", 1, -1},          // 5 characters
-      {"123439", 1, 1},          // 6 characters: 11 - 2
-      {"00000000000000000000000000", 1, 1},   // 26
+      {"12343", 1, -1},                        // 5 characters
+      {"123439", 1, 1},                        // 6 characters: 11 - 2
+      {"00000000000000000000000000", 1, 1},    // 26
       {"000000000000000000000000000", 1, -1},  // 27
       {"1117753200140", 3, -1},
       {"1117753200140", 0, -1},

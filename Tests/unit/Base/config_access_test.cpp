@@ -37,8 +37,9 @@ class ConfigAccessTest : public ::testing::Test {
 TEST_F(ConfigAccessTest, open_imports_the_provisioning_once_and_removes_the_file) {
   Put("TERMINAL.NAME", "Old name");
   Put("SHIFT.NO", "7");
-  const std::string import = "TERMINAL.NAME=New name\nTERMINAL.PASSWORDS.ADMIN=93620574\n"
-                             "TERMINAL.SECONDPRINT=1\n";
+  const std::string import =
+      "TERMINAL.NAME=New name\nTERMINAL.PASSWORDS.ADMIN=93620574\n"
+      "TERMINAL.SECONDPRINT=1\n";
   WriteFileBytes(home_.path("appcfg/QELPOS.txt"), import);
   testing::internal::CaptureStderr();
   EXPECT_EQ(OpenConfigStore(), 0);
@@ -172,8 +173,10 @@ TEST_F(ConfigAccessTest, merchant_name_follows_the_selected_terminal) {
     const char* selection;
     int result;
     const char* name;
-  } cases[] = {{"11111111", 1, "Main shop"},   {"222222229", 1, "Second shop"},
-               {"88888888", 1, "Eighth shop"}, {"99999999", 0, "Main shop"},
+  } cases[] = {{"11111111", 1, "Main shop"},
+               {"222222229", 1, "Second shop"},
+               {"88888888", 1, "Eighth shop"},
+               {"99999999", 0, "Main shop"},
                {"12121212", 0, "Main shop"}};
   for (const Case& c : cases) {
     snprintf(m_szTerminal, sizeof m_szTerminal, "%s", c.selection);

@@ -124,9 +124,11 @@ TEST_F(ConfigBackupTest, unreadable_backup_restores_nothing_and_does_not_reboot)
   struct Case {
     const char* name;
     const char* bytes;  // nullptr: no backup file
-  } cases[] = {{"missing", nullptr}, {"too short for its pad", "short"},
-               {"no zero pad", "a store copy without the pad at its end, long enough to be one..."
-                               "..........................................................."}};
+  } cases[] = {{"missing", nullptr},
+               {"too short for its pad", "short"},
+               {"no zero pad",
+                "a store copy without the pad at its end, long enough to be one..."
+                "..........................................................."}};
   for (const Case& c : cases) {
     fs::remove("INTERNALCFG_B.XML");
     if (c.bytes) WriteFileBytes("INTERNALCFG_B.XML", c.bytes);

@@ -251,8 +251,7 @@ TEST(DesOracle, hex_form_rejects_non_upper_hex_and_leaves_output) {
     const char* key;
   } bad[] = {
       {"0123456789abcdef", "0123456789ABCDEF"},  // lower-case data
-      {"0123456789ABCDEG", "0123456789ABCDEF"},
-      {"0123456789ABCDEF", "0123456789ABCDE "},
+      {"0123456789ABCDEG", "0123456789ABCDEF"}, {"0123456789ABCDEF", "0123456789ABCDE "},
       {"01234567", "0123456789ABCDEF"},  // short text
       {"0123456789ABCDEF", "0123456789abcdef"},
   };

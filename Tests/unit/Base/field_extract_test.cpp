@@ -54,8 +54,8 @@ TEST(FieldExtract, every_extractor_splits_on_its_separator_and_cuts_to_the_outpu
       char out[32];
       memset(out, '#', sizeof out);
       char* r = e.fn(text.c_str(), c.n, out, c.outSize);
-      const std::string label = std::string(e.name) + "(\"" + text + "\", " + std::to_string(c.n) +
-                                ", " + std::to_string(c.outSize) + ")";
+      const std::string label =
+          std::string(e.name) + "(\"" + text + "\", " + std::to_string(c.n) + ", " + std::to_string(c.outSize) + ")";
       if (c.expected == nullptr) {
         EXPECT_EQ(r, nullptr) << label;
         EXPECT_EQ(out[0], '#') << label;

@@ -66,7 +66,9 @@ TEST(HexBcd, hex_ascii_to_bin_maps_every_character) {
     int n;
     const char* hex;
   } cases[] = {
-      {"250107090503", 12, "250107090503"}, {"aBcDeF", 6, "ABCDEF"}, {":;<=>?", 6, "ABCDEF"},
+      {"250107090503", 12, "250107090503"},
+      {"aBcDeF", 6, "ABCDEF"},
+      {":;<=>?", 6, "ABCDEF"},
       {"G!z~", 4, "FFFF"},  // anything else reads as 15
       {"123", 3, "1230"},   // odd: the last low nibble stays 0
       {"2501071200AA", 12, "2501071200AA"},

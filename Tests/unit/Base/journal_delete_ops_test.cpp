@@ -22,10 +22,10 @@
 #include "VisualText.h"
 #include "config.h"
 #include "durable.h"
-#include "temp_home.h"
 #include "frame_items.h"
 #include "pc_internal.h"
 #include "screen_keys.h"
+#include "temp_home.h"
 
 namespace {
 

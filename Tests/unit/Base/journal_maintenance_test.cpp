@@ -50,11 +50,7 @@ TEST_F(JournalMaintenanceTest, next_trace_follows_the_last_journal_record_and_le
     std::vector<const char*> traces;
     int next;
   } cases[] = {
-      {{}, 1},
-      {{"000500", "000123"}, 124},
-      {{"999999"}, 1},
-      {{"999998"}, 999999},
-      {{""}, 1},
+      {{}, 1}, {{"000500", "000123"}, 124}, {{"999999"}, 1}, {{"999998"}, 999999}, {{""}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.traces.empty() ? "empty journal" : c.traces.back());
@@ -118,8 +114,13 @@ TEST_F(JournalMaintenanceTest, terminal_series_from_the_first_serial_character) 
     const char* serial;
     int series;
   } cases[] = {
-      {"300000001234", 3}, {"512345678901", 5}, {"712345678901", 7}, {"912345678901", 9},
-      {"112345678901", 0}, {"812345678901", 0}, {"", 0},
+      {"300000001234", 3},
+      {"512345678901", 5},
+      {"712345678901", 7},
+      {"912345678901", 9},
+      {"112345678901", 0},
+      {"812345678901", 0},
+      {"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serial);

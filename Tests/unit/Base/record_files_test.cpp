@@ -263,8 +263,7 @@ TEST_F(RecordFilesTest, insert2_appends_text_as_a_record_and_reports_the_voucher
   testing::internal::CaptureStdout();
   EXPECT_EQ(Journal_Insert2(JOURNAL_CONF_ADVICE, record.c_str()), 1);
   EXPECT_EQ(Journal_Insert2(JOURNAL_CONF_ADVICE, "short"), -1);  // not a whole record
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "size Journal_Insert2 = 2 \nsize Journal_Insert2 = 2 \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "size Journal_Insert2 = 2 \nsize Journal_Insert2 = 2 \n");
   EXPECT_EQ(ReadFileBytes(REC_FILE_NAME[JOURNAL_CONF_ADVICE]), record);
   EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 1);
 }
@@ -306,9 +305,12 @@ TEST_F(RecordFilesTest, walks_and_jumps_in_both_directions_read_the_record_at_th
   for (int i = 0; i < 4000 && !HasFailure(); i++) {
     unsigned r = rng() % 100;
     int step = (i / 150) % 2 ? -1 : 1;  // long runs one way, then the other
-    if (r < 2) Journal_MoveFirst(0);
-    else if (r < 4) Journal_MoveLast(0);
-    else if (r < 10) step = -step;
+    if (r < 2)
+      Journal_MoveFirst(0);
+    else if (r < 4)
+      Journal_MoveLast(0);
+    else if (r < 10)
+      step = -step;
     if (r >= 4) step > 0 ? Journal_MoveNext(0) : Journal_MovePrev(0);
     int cursor = Cursor(0);
     ASSERT_EQ(Journal_ReadCurrent(0, buf.data()), cursor) << "move " << i;
@@ -328,12 +330,14 @@ TEST_F(RecordFilesTest, every_change_to_the_file_is_seen_by_the_next_read_of_a_w
       {"delete of record 0", [] { Journal_Delete(0, 0); }},
       {"delete in the middle", [] { Journal_Delete(0, 100); }},
       {"delete of the last record", [] { Journal_Delete(0, Journal_GetCount(0) - 1); }},
-      {"delete of every third record", [] {
-         Journal_DeleteMatching(0, [](const void* rec, void*) { return RecordNumber(rec) % 3 == 0 ? 1 : 0; },
-                                nullptr);
+      {"delete of every third record",
+       [] {
+         Journal_DeleteMatching(
+             0, [](const void* rec, void*) { return RecordNumber(rec) % 3 == 0 ? 1 : 0; }, nullptr);
        }},
       {"clear", [] { Journal_Clear(0); }},
-      {"file rewritten behind its back, then reset", [] {
+      {"file rewritten behind its back, then reset",
+       [] {
          std::vector<int32_t> other;
          for (int32_t i = 0; i < 200; i++) other.push_back(5000 + i);
          WriteNumberedFile(REC_FILE_NAME[0], other);
@@ -467,8 +471,7 @@ TEST_F(RecordFilesTest, delete_matching_removes_in_one_pass_and_leaves_the_curso
       Fill(0, c.before);
       if (static_cast<int>(c.before.size()) > start_cursor) SetCursor(0, start_cursor);
       g_durable_writes = 0;
-      EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, const_cast<std::vector<int32_t>*>(&c.removed)),
-                removed_by_walk);
+      EXPECT_EQ(Journal_DeleteMatching(0, PickedTest, const_cast<std::vector<int32_t>*>(&c.removed)), removed_by_walk);
       EXPECT_EQ(g_durable_writes, removed_by_walk > 0 ? 1 : 0);
       EXPECT_EQ(NumbersOnDisk(REC_FILE_NAME[0]), NumbersOnDisk(REC_FILE_NAME[2]));
       EXPECT_EQ(Journal_GetCount(0), Journal_GetCount(2));

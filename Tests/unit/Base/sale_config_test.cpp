@@ -37,8 +37,8 @@ TEST_F(SaleConfigTest, sale_algorithm_tests) {
     const char* alg;
     const char* saleType;
     int is43, is56or46, is50, is53;
-  } cases[] = {{"43", "1", 1, 0, 0, 0}, {"43", "0", 0, 0, 0, 0}, {"43", nullptr, 0, 0, 0, 0},
-               {"56", "1", 0, 1, 0, 0}, {"46", "1", 0, 1, 0, 0}, {"50", "1", 0, 0, 1, 0},
+  } cases[] = {{"43", "1", 1, 0, 0, 0}, {"43", "0", 0, 0, 0, 0},  {"43", nullptr, 0, 0, 0, 0},
+               {"56", "1", 0, 1, 0, 0}, {"46", "1", 0, 1, 0, 0},  {"50", "1", 0, 0, 1, 0},
                {"53", "1", 0, 0, 0, 1}, {"435", "1", 1, 0, 0, 0}, {"", "1", 0, 0, 0, 0}};
   for (const Case& c : cases) {
     fs::remove("INTERNALCFG.XML");
@@ -85,12 +85,18 @@ TEST_F(SaleConfigTest, extra_data_flag_of_the_record) {
     const char* saleId;
     int flag;
   } cases[] = {
-      {"nothing set", "22", 0, 0, 0, "", 0},         {"2733 set", "0", 1, 0, 0, "", 1},
-      {"refund", "0", 0, 1, 0, "", 1},               {"2490 with 43", "43", 0, 0, 1, "", 1},
-      {"2490 with 44", "44", 0, 0, 1, "", 0},        {"sale id with 22", "22", 0, 0, 0, "S1", 1},
-      {"sale id with 38", "38", 0, 0, 0, "S1", 1},   {"sale id with 28", "28", 0, 0, 0, "S1", 1},
-      {"sale id with 52", "52", 0, 0, 0, "S1", 1},   {"sale id with 11", "11", 0, 0, 0, "S1", 1},
-      {"sale id with 54", "54", 0, 0, 0, "S1", 1},   {"sale id with 23", "23", 0, 0, 0, "S1", 0},
+      {"nothing set", "22", 0, 0, 0, "", 0},
+      {"2733 set", "0", 1, 0, 0, "", 1},
+      {"refund", "0", 0, 1, 0, "", 1},
+      {"2490 with 43", "43", 0, 0, 1, "", 1},
+      {"2490 with 44", "44", 0, 0, 1, "", 0},
+      {"sale id with 22", "22", 0, 0, 0, "S1", 1},
+      {"sale id with 38", "38", 0, 0, 0, "S1", 1},
+      {"sale id with 28", "28", 0, 0, 0, "S1", 1},
+      {"sale id with 52", "52", 0, 0, 0, "S1", 1},
+      {"sale id with 11", "11", 0, 0, 0, "S1", 1},
+      {"sale id with 54", "54", 0, 0, 0, "S1", 1},
+      {"sale id with 23", "23", 0, 0, 0, "S1", 0},
       {"sale id with 43", "43", 0, 0, 0, "S1", 0},
   };
   for (const Case& c : cases) {

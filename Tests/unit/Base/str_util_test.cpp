@@ -13,9 +13,12 @@ TEST(StrUtil, trimming_and_leading_characters) {
     char c;
     const char* out;
   } cases[] = {
-      {StripLeadingChar, "000120", '0', "120"}, {SkipLeadingChar, "  ab ", ' ', "ab "},
-      {TrimRightChar, "ab  ", ' ', "ab"},       {TrimChar, "**a*b**", '*', "a*b"},
-      {TrimChar, "****", '*', ""},              {StripLeadingChar, "abc", '\0', "abc"},
+      {StripLeadingChar, "000120", '0', "120"},
+      {SkipLeadingChar, "  ab ", ' ', "ab "},
+      {TrimRightChar, "ab  ", ' ', "ab"},
+      {TrimChar, "**a*b**", '*', "a*b"},
+      {TrimChar, "****", '*', ""},
+      {StripLeadingChar, "abc", '\0', "abc"},
   };
   for (auto& c : cases) {
     char buf[32];

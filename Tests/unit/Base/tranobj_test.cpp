@@ -28,15 +28,15 @@ void PutWord(Image& img, size_t off, int32_t v) { std::memcpy(img.data() + off, 
 Image ExpectedResetOf(const Image& before) {
   Image img = before;
   // PAN, amount, trace number, track 2, reference number, PIN block, PIN copy.
-  const std::pair<size_t, size_t> zeroed[] = {
-      {2848, 21}, {2877, 14}, {2951, 8}, {3114, 39}, {3153, 14}, {5973, 10}, {1784, 16},
-      {974, 100}, {1074, 10}, {1818, 14}, {1832, 14}, {1846, 14}, {1860, 14}, {2696, 14},
-      {1874, 500}, {2542, 45}, {2601, 15}, {2740, 50}, {2812, 11}};
+  const std::pair<size_t, size_t> zeroed[] = {{2848, 21}, {2877, 14}, {2951, 8},  {3114, 39}, {3153, 14},
+                                              {5973, 10}, {1784, 16}, {974, 100}, {1074, 10}, {1818, 14},
+                                              {1832, 14}, {1846, 14}, {1860, 14}, {2696, 14}, {1874, 500},
+                                              {2542, 45}, {2601, 15}, {2740, 50}, {2812, 11}};
   for (auto [off, len] : zeroed) Fill(img, off, len, 0);
   std::memcpy(img.data() + 3175, "-3", 2);
   std::memcpy(img.data() + 768, "-3", 2);
   for (size_t off : {764u, 2808u}) PutWord(img, off, 0);  // nCardRead, nShebaIdx
-  for (size_t off : {869u, 870u, 2488u, 2824u, 756u, 758u, 760u, 761u, 762u, 871u, 2483u, 2484u, 2485u, 2486u,
+  for (size_t off : {869u,  870u,  2488u, 2824u, 756u,  758u,  760u,  761u,  762u,  871u,  2483u, 2484u, 2485u, 2486u,
                      2489u, 2490u, 2491u, 2493u, 2512u, 2513u, 2600u, 2732u, 2733u, 2804u, 2805u, 2806u, 2823u})
     Fill(img, off, 1, 0);
   for (size_t off : {712u, 2516u, 2588u, 2736u, 2792u, 2800u}) PutWord(img, off, 0);
@@ -64,8 +64,8 @@ TEST(TranObj, reset_clears_card_data_and_marks_result_minus_three) {
 }
 
 TEST(TranObj, clear_zeroes_every_copy_and_selects_acquirer_one) {
-  for (TranObj* t : {&g_TranObj, &g_BkupTranObj, &g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2,
-                     &g_BkupTranObj_Temp})
+  for (TranObj* t :
+       {&g_TranObj, &g_BkupTranObj, &g_BkupTranObj_400_Bug_1, &g_BkupTranObj_400_Bug_2, &g_BkupTranObj_Temp})
     std::memset(t, 0x55, sizeof *t);
   ClearTranObjects();
   Image want(TRANOBJ_SIZE, 0);

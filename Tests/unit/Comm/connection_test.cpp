@@ -128,9 +128,12 @@ TEST_F(Connection, record_is_filled_from_the_configuration_by_medium) {
     int medium;
     uint32_t connect, receive;
   } cases[] = {
-      {"DIAL", "N", COMMS_MEDIA_DIAL, 31, 32}, {"GPRS", "Y", COMMS_MEDIA_GPRS, 41, 42},
-      {"IP", "Yes", COMMS_MEDIA_IP, 51, 52},   {"IP", "y", COMMS_MEDIA_IP, 51, 52},
-      {"Gprs", "N", 0, 0, 0},                  {"", "Y", 0, 0, 0},
+      {"DIAL", "N", COMMS_MEDIA_DIAL, 31, 32},
+      {"GPRS", "Y", COMMS_MEDIA_GPRS, 41, 42},
+      {"IP", "Yes", COMMS_MEDIA_IP, 51, 52},
+      {"IP", "y", COMMS_MEDIA_IP, 51, 52},
+      {"Gprs", "N", 0, 0, 0},
+      {"", "Y", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.media) + " SSL " + c.ssl);
@@ -231,7 +234,10 @@ TEST_F(Connection, plain_tcp_when_ssl_is_not_y) {
   int fd = listener.Accept();
   ASSERT_GE(fd, 0);
   // Plain TCP: the host sees the terminal's bytes as they are sent.
-  ASSERT_EQ(Comms_Send("\x00\x03" "abc", 5), COMMS_SENT);
+  ASSERT_EQ(Comms_Send("\x00\x03"
+                       "abc",
+                       5),
+            COMMS_SENT);
   char got[5];
   ASSERT_TRUE(ReadExactFd(fd, got, 5));
   EXPECT_EQ(std::string(got + 2, 3), "abc");
@@ -254,8 +260,7 @@ TEST_F(Connection, gprs_link_stays_up_until_forced_or_after_a_failure) {
     int release;
     bool staysUp;
   } steps[] = {
-      {"GPRS", 0, 0, true}, {"Gprs", 0, 0, true}, {"GPRS", 1, 0, false},
-      {"gprs", 0, 1, false}, {"IP", 0, 0, false},
+      {"GPRS", 0, 0, true}, {"Gprs", 0, 0, true}, {"GPRS", 1, 0, false}, {"gprs", 0, 1, false}, {"IP", 0, 0, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.media) + " force " + std::to_string(s.bForce) + " release " + std::to_string(s.release));

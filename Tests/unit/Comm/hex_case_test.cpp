@@ -22,13 +22,10 @@ TEST(HexToBinCase, right_aligns_and_refuses_bad_characters) {
     int result;
     std::string bytes;
   } cases[] = {
-      {"ABC", 2, 0, 1, std::string("\x0A\xBC", 2)},
-      {"0a1B", 2, 0, 1, std::string("\x0A\x1B", 2)},
-      {"0a1B", 2, 1, 0, std::string("\x00\x00", 2)},
-      {"12", 3, 1, 1, std::string("\x00\x00\x12", 3)},
+      {"ABC", 2, 0, 1, std::string("\x0A\xBC", 2)},    {"0a1B", 2, 0, 1, std::string("\x0A\x1B", 2)},
+      {"0a1B", 2, 1, 0, std::string("\x00\x00", 2)},   {"12", 3, 1, 1, std::string("\x00\x00\x12", 3)},
       {"123456", 2, 0, 1, std::string("\x12\x34", 2)},  // characters past the output are ignored
-      {"12G4", 2, 0, 0, std::string("\x00\x00", 2)},
-      {"", 2, 0, 1, std::string("\x00\x00", 2)},
+      {"12G4", 2, 0, 0, std::string("\x00\x00", 2)},   {"", 2, 0, 1, std::string("\x00\x00", 2)},
   };
   for (const Case& c : cases) {
     unsigned char out[4] = {0xEE, 0xEE, 0xEE, 0xEE};

@@ -34,11 +34,11 @@ namespace {
 
 struct Script {
   bool on = false;
-  unsigned char status = 0;         // what Comms_Send returns
-  std::string code = "00";          // field 39 of the automatic answer
-  bool useReply = false;            // return reply (or recvResult) instead of an answer
+  unsigned char status = 0;  // what Comms_Send returns
+  std::string code = "00";   // field 39 of the automatic answer
+  bool useReply = false;     // return reply (or recvResult) instead of an answer
   std::string reply;
-  int recvResult = 0;               // with useReply and an empty reply
+  int recvResult = 0;  // with useReply and an empty reply
   std::vector<std::string> sent;
 };
 Script g_script;
@@ -222,12 +222,9 @@ TEST_F(Exchange, send_status_table) {
   const Row rows[] = {
       {0, 0, {1, 0, 0, 0, 0}, {1, 1, 0, 1, 1}, 0},    // the resent reversal keeps its number
       {246, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},  // nothing left the terminal
-      {251, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},
-      {243, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
-      {250, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
-      {255, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
-      {1, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
-      {242, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
+      {251, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0}, {243, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
+      {250, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1}, {255, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
+      {1, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},   {242, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
   };
   for (const Row& row : rows) {
     for (Kind kind : {kPurchase, kBalance, kResent0420, kAdvice, kKeyInjection}) {

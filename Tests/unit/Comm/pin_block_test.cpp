@@ -73,7 +73,8 @@ TEST(PinBlock, format_zero_blocks_match_the_published_vectors_and_openssl) {
     std::string clear = OpenSslClear(block), expect;
     const char* pinField = "041234FFFFFFFFFF";
     for (int i = 0; i < 16; i++) {
-      int x = std::stoi(std::string(1, pinField[i]), nullptr, 16) ^ std::stoi(std::string(1, c.panField[i]), nullptr, 16);
+      int x =
+          std::stoi(std::string(1, pinField[i]), nullptr, 16) ^ std::stoi(std::string(1, c.panField[i]), nullptr, 16);
       expect += "0123456789ABCDEF"[x];
     }
     EXPECT_EQ(clear, expect) << c.pan;

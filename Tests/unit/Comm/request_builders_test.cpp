@@ -86,11 +86,11 @@ struct BuilderRow {
   const char* bitmap;
   const char* field48Tags;  // after the template; "D" stands for today's 20YYMMDD
   const char* field62;
-  const char* field49;      // "" when the bitmap has no bit 49
+  const char* field49;  // "" when the bitmap has no bit 49
   const char* field25;
 };
 
-#define BUILDER(fn) #fn, static_cast<int (*)(void)>(fn), static_cast<int (*)(TranObj*)>(fn)
+#define BUILDER(fn) #fn, static_cast < int (*)(void)>(fn), static_cast < int (*)(TranObj*)>(fn)
 
 const char kA[] = "70 38 05 80 20 81 90 05";
 const char kB[] = "60 38 05 80 20 81 90 05";
@@ -105,19 +105,19 @@ const BuilderRow kBuilders[] = {
     {BUILDER(PrepPkt_PURCHASE), "", "0200", "000000", kA, "", "14200000097531864", "364", "10"},
     {BUILDER(PrepPkt_BALANCE), "", "0100", "310000", kB, "", "14108000097531864", "364", "10"},
     {BUILDER(PrepPkt_CHARGE), "0000000000919", "0200", "500000", kA, "08040091", "14282000097531864", "364", "10"},
-    {BUILDER(PrepPkt_TOPUP), "0000000000935", "0200", "500000", kA, "08040935370B09350007788",
-     "14284000097531864", "364", "10"},
+    {BUILDER(PrepPkt_TOPUP), "0000000000935", "0200", "500000", kA, "08040935370B09350007788", "14284000097531864",
+     "364", "10"},
     {BUILDER(PrepPkt_BILLPAYT_PAYMENT), "", "0200", "500000", kA, kBillTags, "14280000097531864", "364", "10"},
     {BUILDER(PrepPkt_REVERSAL_PURCHASE), "", "0420", "000000", kR, "2408D", "14400000097531864", "364", "10"},
-    {BUILDER(PrepPkt_REVERSAL_CHARGE), "0000000000920", "0420", "500000", kR, "080409202408D",
-     "14400000097531864", "364", "10"},
+    {BUILDER(PrepPkt_REVERSAL_CHARGE), "0000000000920", "0420", "500000", kR, "080409202408D", "14400000097531864",
+     "364", "10"},
     {BUILDER(PrepPkt_REVERSAL_TOPUP), "0000000000935", "0420", "500000", kR, "08040935370B093500077882408D",
      "14400000097531864", "364", "10"},
     {BUILDER(PrepPkt_REVERSAL_BILLPAYT), "", "0420", "500000", kR, "120D5550000700311130D0000000070500080400012408D",
      "14400000097531864", "364", "10"},
     {BUILDER(PrepPkt_ADVICE_PURCHASE), "", "0220", "000000", kV, "2408D", "14215000097531864", "364", "10"},
-    {BUILDER(PrepPkt_ADVICE_CHARGE), "0000000000919", "0220", "500000", kV, "080400912408D", "14215000097531864",
-     "364", "10"},
+    {BUILDER(PrepPkt_ADVICE_CHARGE), "0000000000919", "0220", "500000", kV, "080400912408D", "14215000097531864", "364",
+     "10"},
     {BUILDER(PrepPkt_ADVICE_TOPUP), "0000000000935", "0220", "500000", kV, "08040935370B093500077882408D",
      "14215000097531864", "364", "10"},
     {BUILDER(PrepPkt_ADVICE_BILLPAYT), "", "0220", "500000", kV, "120D5550000700311130D0000000070500080400012408D",
@@ -125,8 +125,8 @@ const BuilderRow kBuilders[] = {
     {BUILDER(PrepPkt_KeyInjection), "", "0800", "990000", kT3, "", "14996000097531864", "", "10"},
     {BUILDER(PrepPkt_GetParam), "", "0800", "990000", kT2, "", "14995000097531864", "", "10"},
     {BUILDER(PrepPkt_GetSheba), "", "0800", "990000", kT1, "", "14972000097531864", "364", "29"},
-    {BUILDER(PrepPkt_SetSheba), "", "0800", "990000", kT1, "331AIR120170000000123456789012", "14973000097531864",
-     "364", "29"},
+    {BUILDER(PrepPkt_SetSheba), "", "0800", "990000", kT1, "331AIR120170000000123456789012", "14973000097531864", "364",
+     "29"},
 };
 
 TEST_F(RequestBuildersTest, every_builder_writes_its_message_kind) {
@@ -170,22 +170,16 @@ TEST_F(RequestBuildersTest, common_fields_then_the_builder_of_the_type) {
   struct {
     int type;
     int result;
-    const char* msgType;   // "" when no builder runs
-    const char* field62;   // request code
+    const char* msgType;  // "" when no builder runs
+    const char* field62;  // request code
     const char* field25;
   } rows[] = {
-      {TRANS_PURCHASE, REQ_BUILT, "0200", "200", "10"},
-      {TRANS_BALANCE, REQ_BUILT, "0100", "108", "10"},
-      {TRANS_VOUCHER, REQ_BUILT, "0200", "282", "10"},
-      {TRANS_BILL, REQ_BUILT, "0200", "280", "10"},
-      {TRANS_TOPUP, REQ_BUILT, "0200", "284", "10"},
-      {TRANS_KEY_INJECTION, REQ_BUILT, "0800", "996", "10"},
-      {TRANS_GET_PARAM, REQ_BUILT, "0800", "995", "10"},
-      {TRANS_GET_SHEBA, REQ_BUILT, "0800", "972", "29"},
-      {TRANS_SET_SHEBA, REQ_BUILT, "0800", "973", "29"},
-      {TRANS_PURCHASE_REVERSAL, REQ_NONE, "", "", "29"},
-      {TRANS_OTHER_REVERSAL, REQ_NONE, "", "", "29"},
-      {TRANS_PURCHASE_BY_ID, REQ_NONE, "", "", "10"},
+      {TRANS_PURCHASE, REQ_BUILT, "0200", "200", "10"},  {TRANS_BALANCE, REQ_BUILT, "0100", "108", "10"},
+      {TRANS_VOUCHER, REQ_BUILT, "0200", "282", "10"},   {TRANS_BILL, REQ_BUILT, "0200", "280", "10"},
+      {TRANS_TOPUP, REQ_BUILT, "0200", "284", "10"},     {TRANS_KEY_INJECTION, REQ_BUILT, "0800", "996", "10"},
+      {TRANS_GET_PARAM, REQ_BUILT, "0800", "995", "10"}, {TRANS_GET_SHEBA, REQ_BUILT, "0800", "972", "29"},
+      {TRANS_SET_SHEBA, REQ_BUILT, "0800", "973", "29"}, {TRANS_PURCHASE_REVERSAL, REQ_NONE, "", "", "29"},
+      {TRANS_OTHER_REVERSAL, REQ_NONE, "", "", "29"},    {TRANS_PURCHASE_BY_ID, REQ_NONE, "", "", "10"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type);
@@ -224,14 +218,16 @@ TEST_F(RequestBuildersTest, purchase_packs_into_the_golden_message) {
   unsigned char out[1024];
   int len = 0;
   ASSERT_EQ(IsoPack(g_IsoFieldDefinition, &f, out, sizeof out, &len), 1);
-  std::string expected = "02 00 70 38 05 80 20 81 90 05 16 58 94 63 12 34 56 78 90 00 00 00 00 00 00 05 00 00 "
-                         "00 01 23 " + std::string(f.szLocalTime).substr(0, 2) + " " + std::string(f.szLocalTime).substr(2, 2) +
-                         " " + std::string(f.szLocalTime).substr(4, 2) + " 12 21 00 21 00 03 10 "
-                         "24 58 94 63 12 34 56 78 90 D2 51 21 01 "
-                         "31 32 33 34 20 20 20 20 00 70 " +
-                         Hex(reinterpret_cast<const unsigned char*>(kTemplate.data()), 70) +
-                         " 33 36 34 11 22 33 44 55 66 77 88 00 17 " +
-                         Hex(reinterpret_cast<const unsigned char*>("14200000097531864"), 17);
+  std::string expected =
+      "02 00 70 38 05 80 20 81 90 05 16 58 94 63 12 34 56 78 90 00 00 00 00 00 00 05 00 00 "
+      "00 01 23 " +
+      std::string(f.szLocalTime).substr(0, 2) + " " + std::string(f.szLocalTime).substr(2, 2) + " " +
+      std::string(f.szLocalTime).substr(4, 2) +
+      " 12 21 00 21 00 03 10 "
+      "24 58 94 63 12 34 56 78 90 D2 51 21 01 "
+      "31 32 33 34 20 20 20 20 00 70 " +
+      Hex(reinterpret_cast<const unsigned char*>(kTemplate.data()), 70) + " 33 36 34 11 22 33 44 55 66 77 88 00 17 " +
+      Hex(reinterpret_cast<const unsigned char*>("14200000097531864"), 17);
   EXPECT_EQ(Hex(out, len), expected);
 }
 
@@ -291,7 +287,8 @@ TEST_F(RequestBuildersTest, reversal_and_advice_dispatch_on_the_stored_type) {
       {PrepAdvicePacket, TRANS_BALANCE, REQ_NONE, TRANS_PURCHASE, -1, "", "14200"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::to_string(row.type) + (row.prep == static_cast<int (*)(void)>(PrepReversalPacket) ? " reversal" : " advice"));
+    SCOPED_TRACE(std::to_string(row.type) +
+                 (row.prep == static_cast<int (*)(void)>(PrepReversalPacket) ? " reversal" : " advice"));
     // A queued purchase record: the first request as it was sent.
     Seed(&g_TranObj, "0000000000935");
     g_TranObj.TransType = TRANS_PURCHASE;

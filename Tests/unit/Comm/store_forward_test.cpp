@@ -131,8 +131,8 @@ TEST_F(StoreForwardTest, the_journal_keeps_only_approved_0210_replies_of_queued_
     const char* code;
     int journaled;
   } cases[] = {
-      {TRANS_PURCHASE, "0210", "00", 1}, {TRANS_VOUCHER, "0210", "00", 1}, {TRANS_BILL, "0210", "00", 1},
-      {TRANS_TOPUP, "0210", "00", 1}, {TRANS_BALANCE, "0210", "00", 0}, {TRANS_KEY_INJECTION, "0810", "00", 0},
+      {TRANS_PURCHASE, "0210", "00", 1}, {TRANS_VOUCHER, "0210", "00", 1},  {TRANS_BILL, "0210", "00", 1},
+      {TRANS_TOPUP, "0210", "00", 1},    {TRANS_BALANCE, "0210", "00", 0},  {TRANS_KEY_INJECTION, "0810", "00", 0},
       {TRANS_PURCHASE, "0200", "00", 0}, {TRANS_PURCHASE, "0210", "51", 0}, {TRANS_PURCHASE, "02100", "00", 0},
   };
   for (const Case& c : cases) {
@@ -155,8 +155,8 @@ TEST_F(StoreForwardTest, trace_number_steps_within_six_digits_and_seeds_from_the
     int afterIncrease;
     int afterDecrease;
   } cases[] = {
-      {5, nullptr, 6, 4},         {999999, nullptr, 1, 999998}, {1, nullptr, 2, 999999},
-      {0, "000123", 125, 123},    {0, nullptr, 2, 999999},     {1000000, nullptr, 1, 999999},
+      {5, nullptr, 6, 4},      {999999, nullptr, 1, 999998}, {1, nullptr, 2, 999999},
+      {0, "000123", 125, 123}, {0, nullptr, 2, 999999},      {1000000, nullptr, 1, 999999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -105,7 +105,8 @@ class TerminalManagement : public testing::Test {
 TEST_F(TerminalManagement, key_injection_stores_the_keys_confirms_the_identifiers_and_a_failed_download_keeps_them) {
   ResponderHost host([](const IsoFieldBuffers& r) -> std::string {
     if (strcmp(r.szProcCode, "990000") != 0) return "";
-    if (strstr((const char*)r.ucField62 + 2, "996")) return AnswerRequest(r, "00", nullptr, "000000000099999", KeyTags());
+    if (strstr((const char*)r.ucField62 + 2, "996"))
+      return AnswerRequest(r, "00", nullptr, "000000000099999", KeyTags());
     return "";  // the parameter download gets no reply
   });
   host.Configure();
@@ -134,13 +135,14 @@ TEST_F(TerminalManagement, key_injection_stores_the_keys_confirms_the_identifier
 
 TEST_F(TerminalManagement, keys_that_are_not_three_whole_keys_store_nothing_and_confirm_nothing) {
   const std::string cases[] = {
-      KeyTags(30),                                                                 // tag 46 of 30 digits
+      KeyTags(30),                                                                          // tag 46 of 30 digits
       Tag("45", Wrapped(kMacKey, MasterKey)) + Tag("46", Wrapped(kPinKey, MasterKey_Pin)),  // no tag 47
       Tag("45", std::string(32, 'G')) + Tag("46", Wrapped(kPinKey, MasterKey_Pin)) +
-          Tag("47", Wrapped(kDataKey, MasterKey)),                                // not hexadecimal
+          Tag("47", Wrapped(kDataKey, MasterKey)),  // not hexadecimal
   };
   for (const std::string& field48 : cases) {
-    ResponderHost host([&](const IsoFieldBuffers& r) { return AnswerRequest(r, "00", nullptr, "000000000099999", field48); });
+    ResponderHost host(
+        [&](const IsoFieldBuffers& r) { return AnswerRequest(r, "00", nullptr, "000000000099999", field48); });
     host.Configure();
     const std::string mid = Stored("ACQS._1.HOST.MID");
     int stan = GetCfgInt("TRANSACTION.STAN");
@@ -157,8 +159,8 @@ TEST_F(TerminalManagement, keys_that_are_not_three_whole_keys_store_nothing_and_
 }
 
 TEST_F(TerminalManagement, sheba_list_is_stored_only_from_a_usable_approval_and_needs_keys_for_needtms) {
-  const std::string list = Tag("33", ShebaRecord('0', "IR120170000000123456789001") +
-                                         ShebaRecord('1', "IR550120000000987654321002"));
+  const std::string list =
+      Tag("33", ShebaRecord('0', "IR120170000000123456789001") + ShebaRecord('1', "IR550120000000987654321002"));
   struct Case {
     const char* name;
     const char* code;

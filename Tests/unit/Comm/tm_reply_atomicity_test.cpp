@@ -125,13 +125,16 @@ std::vector<Reply> Replies() {
   const std::string keys = Tag(TAG_MAC_KEY, Wrapped(Bytes(11), kMaster)) +
                            Tag(TAG_PIN_KEY, Wrapped(Bytes(12), kMasterPin)) +
                            Tag(TAG_DATA_KEY, Wrapped(Bytes(13), kMaster));
-  Settings ids = {{"ACQS._1.HOST.TID", "11111111"}, {"ACQS._1.HOST.MID", "000000000011111"},
-                  {"TERMINAL.NEEDTMS", "1"}, {"TERMINAL.FACTORYMODE", "1"}};
-  Settings newIds = {{"ACQS._1.HOST.TID", "22222222"}, {"ACQS._1.HOST.MID", "000000000022222"},
-                     {"TERMINAL.NEEDTMS", "1"}, {"TERMINAL.FACTORYMODE", "0"}};
+  Settings ids = {{"ACQS._1.HOST.TID", "11111111"},
+                  {"ACQS._1.HOST.MID", "000000000011111"},
+                  {"TERMINAL.NEEDTMS", "1"},
+                  {"TERMINAL.FACTORYMODE", "1"}};
+  Settings newIds = {{"ACQS._1.HOST.TID", "22222222"},
+                     {"ACQS._1.HOST.MID", "000000000022222"},
+                     {"TERMINAL.NEEDTMS", "1"},
+                     {"TERMINAL.FACTORYMODE", "0"}};
 
-  Reply keyInjection{"key injection", TRANS_KEY_INJECTION, "22222222", "000000000022222", keys, ids, newIds,
-                     [] {
+  Reply keyInjection{"key injection", TRANS_KEY_INJECTION, "22222222", "000000000022222", keys, ids, newIds, [] {
                        ProcTranResponse();
                        ConfirmTmsSuccess();
                      }};
@@ -144,7 +147,11 @@ std::vector<Reply> Replies() {
 
   const std::string info = Tag(TAG_RECEIPT_LINE2, "NEW LINE 2") + Tag(TAG_TERMINAL_NAME, Hex("NEW NAME")) +
                            Tag(TAG_CALL_CENTER, "021-2222") + Tag(TAG_CARD_READER_CODE, "22");
-  Reply param{"parameter download", TRANS_GET_PARAM, "22222222", "000000000022222", info,
+  Reply param{"parameter download",
+              TRANS_GET_PARAM,
+              "22222222",
+              "000000000022222",
+              info,
               {{"RECEIPT.HEADER.LN2", "OLD LINE 2"},
                {"TERMINAL.NAME", Padded("OLD NAME", TERMINAL_NAME_LEN)},
                {"RECEIPT.HEADER.LN1", Padded("OLD NAME", TERMINAL_NAME_LEN)},
@@ -160,7 +167,11 @@ std::vector<Reply> Replies() {
               [] { ProcTranResponse(); }};
 
   const std::string list = Tag(TAG_SHEBA_LIST, ShebaRecord('0', '5') + ShebaRecord('0', '6') + ShebaRecord('1', '7'));
-  Reply sheba{"Sheba list", TRANS_GET_SHEBA, "22222222", "000000000022222", list,
+  Reply sheba{"Sheba list",
+              TRANS_GET_SHEBA,
+              "22222222",
+              "000000000022222",
+              list,
               {{"SHEBA.COUNT", "4"}, {"SHEBA.ACTIVE", "2"}},
               {{"SHEBA.COUNT", "3"}, {"SHEBA.ACTIVE", "3"}},
               [] { ProcTranResponse(); }};

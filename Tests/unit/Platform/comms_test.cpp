@@ -68,7 +68,7 @@ TEST_F(CommsTest, send_and_recv_without_an_open_link_report_nothing_sent) {
   EXPECT_GE(Comms_GetSocketHandle(), 0);
   EXPECT_EQ(Comms_Disconnect(), 0);
   EXPECT_EQ(Comms_Send(packet, sizeof packet), COMMS_SEND_NO_LINK);  // closed
-  EXPECT_EQ(Comms_Disconnect(), 0);                                 // closing twice is fine
+  EXPECT_EQ(Comms_Disconnect(), 0);                                  // closing twice is fine
   EXPECT_EQ(Comms_Send(nullptr, 5), COMMS_SEND_BAD_ARG);
 }
 

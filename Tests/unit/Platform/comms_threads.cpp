@@ -97,8 +97,11 @@ TEST_F(CommsThreadsTest, request_and_reply_round_trip_on_every_medium) {
     uint8_t medium;
     bool app_frames;  // IP, GPRS, Wi-Fi: the application's own length prefix
   };
-  const Case cases[] = {{COMMS_MEDIA_IP, true},        {COMMS_MEDIA_GPRS, true}, {COMMS_MEDIA_WIFI, true},
-                        {COMMS_MEDIA_TMS_GPRS, true}, {COMMS_MEDIA_DIAL, false}};
+  const Case cases[] = {{COMMS_MEDIA_IP, true},
+                        {COMMS_MEDIA_GPRS, true},
+                        {COMMS_MEDIA_WIFI, true},
+                        {COMMS_MEDIA_TMS_GPRS, true},
+                        {COMMS_MEDIA_DIAL, false}};
   const std::string request = Pattern(90, 1), reply = Pattern(700, 2);
   for (const Case& c : cases) {
     std::string received;
@@ -156,10 +159,10 @@ TEST_F(CommsThreadsTest, reply_longer_than_the_buffer_is_refused_without_writing
     int expected;
   };
   const Case cases[] = {
-      {COMMS_MEDIA_IP, 1022, 1024},                 // with its length: exactly the buffer
-      {COMMS_MEDIA_IP, 1023, COMMS_ERR_TOO_BIG},    // one byte over
-      {COMMS_MEDIA_IP, 65535, COMMS_ERR_TOO_BIG},   // largest length
-      {COMMS_MEDIA_DIAL, 1024, 1024},               // dial-up: the bare packet fills it
+      {COMMS_MEDIA_IP, 1022, 1024},                // with its length: exactly the buffer
+      {COMMS_MEDIA_IP, 1023, COMMS_ERR_TOO_BIG},   // one byte over
+      {COMMS_MEDIA_IP, 65535, COMMS_ERR_TOO_BIG},  // largest length
+      {COMMS_MEDIA_DIAL, 1024, 1024},              // dial-up: the bare packet fills it
       {COMMS_MEDIA_DIAL, 1025, COMMS_ERR_TOO_BIG},
   };
   for (const Case& c : cases) {
@@ -255,8 +258,8 @@ void MakeCert(KeyCert& out, const char* cn, const KeyCert* issuer, const char* s
   X509_gmtime_adj(X509_getm_notBefore(x), -3600);
   X509_gmtime_adj(X509_getm_notAfter(x), 86400);
   X509_set_pubkey(x, out.key.get());
-  X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn),
+                             -1, -1, 0);
   X509* signer = issuer ? issuer->cert.get() : x;
   X509_set_issuer_name(x, X509_get_subject_name(signer));
   X509V3_CTX ctx;
@@ -508,8 +511,8 @@ TEST_F(CommsTlsTest, kept_session_never_stands_in_for_a_certificate_check) {
     Comms_Deinitialize();
     const unsigned built = pc::comms::tls_contexts_built();
     ServerContext server = MakeServerContext(good_, version), impostor = MakeServerContext(elsewhere_, version);
-    SerialTlsHost host({server.get(), server.get(), server.get(), server.get(), impostor.get(), server.get(),
-                        server.get()});
+    SerialTlsHost host(
+        {server.get(), server.get(), server.get(), server.get(), impostor.get(), server.get(), server.get()});
     struct Step {
       const char* what;
       const KeyCert* trusted;

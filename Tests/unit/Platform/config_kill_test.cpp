@@ -83,8 +83,7 @@ TEST(ConfigKill, store_survives_a_writer_killed_at_random_moments) {
       if (secret == StepSecret(s)) secretStep = s;
     ASSERT_GE(secretStep, 0) << "kill " << kill << " seed " << seed;
     lastSecretStep = secretStep;
-    for (int k = 0; k < 500; ++k)
-      ASSERT_EQ(GetCfgInt(ConfigPath("FILLER._%d.VALUE", k)), k * 3) << "kill " << kill;
+    for (int k = 0; k < 500; ++k) ASSERT_EQ(GetCfgInt(ConfigPath("FILLER._%d.VALUE", k)), k * 3) << "kill " << kill;
     lastStep = step;
   }
   for (const auto& e : fs::directory_iterator("."))

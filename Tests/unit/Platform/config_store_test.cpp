@@ -66,14 +66,16 @@ TEST_F(ConfigStoreTest, get_copies_at_most_size_minus_one_bytes_and_terminates) 
     int size;
     int result;
     const char* text;
-  } cases[] = {{1, 0, ""}, {2, 1, "1"}, {10, 9, "123456789"}, {21, 20, "12345678901234567890"},
+  } cases[] = {{1, 0, ""},
+               {2, 1, "1"},
+               {10, 9, "123456789"},
+               {21, 20, "12345678901234567890"},
                {64, 20, "12345678901234567890"}};
   for (const auto& c : cases) {
     std::vector<char> buf(72, '#');
     EXPECT_EQ(GetCfgData("SHIFT.NO", buf.data(), c.size), c.result) << "size " << c.size;
     EXPECT_STREQ(buf.data(), c.text) << "size " << c.size;
-    EXPECT_EQ(buf[static_cast<size_t>(c.result) + 1], '#') << "wrote past the terminator, size "
-                                                           << c.size;
+    EXPECT_EQ(buf[static_cast<size_t>(c.result) + 1], '#') << "wrote past the terminator, size " << c.size;
   }
   char one = '#';
   EXPECT_EQ(GetCfgData("SHIFT.NO", &one, 0), 0);
@@ -102,9 +104,14 @@ TEST_F(ConfigStoreTest, binary_and_text_values_come_back_whole_after_a_restart) 
 }
 
 TEST_F(ConfigStoreTest, numbers_and_characters_read_as_the_system_expects) {
-  const std::pair<const char*, int> numbers[] = {
-      {"12", 12}, {"", 0}, {"-5", -5}, {"abc", 0}, {" 7x", 7}, {"0012", 12},
-      {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN}};
+  const std::pair<const char*, int> numbers[] = {{"12", 12},
+                                                 {"", 0},
+                                                 {"-5", -5},
+                                                 {"abc", 0},
+                                                 {" 7x", 7},
+                                                 {"0012", 12},
+                                                 {"99999999999999999999", INT_MAX},
+                                                 {"-99999999999999999999", INT_MIN}};
   for (const auto& [text, expected] : numbers) {
     ASSERT_EQ(PutCfgData("TEST.N", text, static_cast<int>(strlen(text))), 0);
     EXPECT_EQ(GetCfgInt("TEST.N"), expected) << '"' << text << '"';
@@ -300,22 +307,24 @@ TEST_F(ConfigStoreTest, unreadable_entries_are_dropped_and_the_rest_kept) {
 }
 
 TEST(ConfigImportParser, lines_are_split_skipped_and_reported_by_number) {
-  const std::string text = "\xEF\xBB\xBF" "A=1\r\n"
-                           "# TERMINAL.PASSWORDS.USER=55\n"
-                           "\n"
-                           "B=x=y\n"
-                           "NOEQUALS 99118822\n"
-                           "=v\n"
-                           "C D=1\n"
-                           "E\x01=1\n" +
-                           std::string(129, 'K') + "=1\n"
-                           "F=a\0b\n"s +
-                           "G=" + std::string(4097, 'g') + "\n" +
-                           "H=" + std::string(4096, 'h') + "\n" +
-                           "I=\n"
-                           "\r\n"
-                           "J= spaced value \r\n"
-                           "KEY.LAST=end";
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "A=1\r\n"
+      "# TERMINAL.PASSWORDS.USER=55\n"
+      "\n"
+      "B=x=y\n"
+      "NOEQUALS 99118822\n"
+      "=v\n"
+      "C D=1\n"
+      "E\x01=1\n" +
+      std::string(129, 'K') +
+      "=1\n"
+      "F=a\0b\n"s +
+      "G=" + std::string(4097, 'g') + "\n" + "H=" + std::string(4096, 'h') + "\n" +
+      "I=\n"
+      "\r\n"
+      "J= spaced value \r\n"
+      "KEY.LAST=end";
   std::vector<std::pair<std::string, std::string>> pairs;
   std::FILE* diag = std::tmpfile();
   ASSERT_NE(diag, nullptr);
@@ -327,8 +336,7 @@ TEST(ConfigImportParser, lines_are_split_skipped_and_reported_by_number) {
       },
       "QELPOS.txt", diag);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A", "1"}, {"B", "x=y"}, {"H", std::string(4096, 'h')}, {"I", ""}, {"J", " spaced value "},
-      {"KEY.LAST", "end"}};
+      {"A", "1"}, {"B", "x=y"}, {"H", std::string(4096, 'h')}, {"I", ""}, {"J", " spaced value "}, {"KEY.LAST", "end"}};
   EXPECT_EQ(pairs, expected);
   EXPECT_EQ(r.accepted, 6);
   EXPECT_EQ(r.skipped, 7);
@@ -352,8 +360,7 @@ TEST(ConfigImportParser, a_false_sink_stops_the_import) {
   const std::string text = "A=1\nB=2\nC=3\n";
   int calls = 0;
   const pc::ImportResult r = pc::parse_import(
-      text.data(), text.size(), [&](const std::string&, const std::string&) { return ++calls < 2; },
-      "x", nullptr);
+      text.data(), text.size(), [&](const std::string&, const std::string&) { return ++calls < 2; }, "x", nullptr);
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(r.stopped);
 }
@@ -404,8 +411,7 @@ TEST_F(ConfigStoreTest, import_pairs_land_in_the_store_and_replace_stored_values
 }
 
 TEST_F(ConfigStoreTest, config_path_formats_keys_and_cuts_overlong_ones) {
-  EXPECT_STREQ(ConfigPath("ACQS._%d.ISSUERS._%d.BINRANGES._%d", 1, 12, 3),
-               "ACQS._1.ISSUERS._12.BINRANGES._3");
+  EXPECT_STREQ(ConfigPath("ACQS._%d.ISSUERS._%d.BINRANGES._%d", 1, 12, 3), "ACQS._1.ISSUERS._12.BINRANGES._3");
   EXPECT_STREQ(ConfigPath("ISSUER.%s.NAME", "603799"), "ISSUER.603799.NAME");
   const std::string huge(1000, 'x');
   EXPECT_EQ(strlen(ConfigPath("%s", huge.c_str())), 255u);

@@ -23,8 +23,7 @@ TEST(ConfigStoreThreads, config_path_keys_of_two_threads_never_mix) {
     for (int i = 0; i < 20000; ++i) {
       const char* key = acquirer ? ConfigPath("ACQS._%d.HOST.TID", i) : ConfigPath("SHEBA._%d.ID", i);
       std::this_thread::yield();
-      const std::string expected =
-          prefix + std::to_string(i) + (prefix[0] == 'A' ? ".HOST.TID" : ".ID");
+      const std::string expected = prefix + std::to_string(i) + (prefix[0] == 'A' ? ".HOST.TID" : ".ID");
       if (expected != key) ++wrong;
     }
   };
@@ -76,8 +75,7 @@ TEST(ConfigStoreThreads, concurrent_reads_and_writes_keep_every_last_value) {
   for (size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
   EXPECT_EQ(torn.load(), 0);
   ReopenStore();
-  for (int w = 0; w < kWriters; ++w)
-    EXPECT_EQ(StoredValue(ConfigPath("TEST._%d.VALUE", w)), value(w, kWrites - 1));
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(StoredValue(ConfigPath("TEST._%d.VALUE", w)), value(w, kWrites - 1));
   EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), kWrites - 1);
 }
 

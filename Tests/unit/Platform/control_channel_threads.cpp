@@ -102,8 +102,8 @@ TEST_F(ControlChannel, answers_each_command_with_one_line_and_refuses_what_it_do
   EXPECT_EQ(c.command("frob\rnicate"), "ERR unknown command: frob nicate (try help)");
   EXPECT_EQ(c.command(""), "ERR empty command");
   std::string help = " " + c.command("help") + " ";
-  for (const char* verb : {"clock", "help", "key", "keys", "ping", "serial", "suspend", "swipe", "timescale", "tones",
-                           "touch", "wifi"})
+  for (const char* verb :
+       {"clock", "help", "key", "keys", "ping", "serial", "suspend", "swipe", "timescale", "tones", "touch", "wifi"})
     EXPECT_NE(help.find(std::string(" ") + verb + " "), std::string::npos) << verb << " missing from" << help;
 }
 

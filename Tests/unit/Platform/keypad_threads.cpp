@@ -50,17 +50,16 @@ TEST_F(Keypad, get_key_never_blocks_and_gives_the_keys_in_the_order_sent) {
 
 TEST_F(Keypad, keys_are_named_by_name_character_or_code) {
   const std::map<std::string, int> cases = {
-      {"enter", 13},     {"ENTER", 13},      {"esc", 27},         {"cancel", 27},     {"back", 8},
-      {"clear", 8},      {"up", 61442},      {"down", 61443},     {"f1", 61953},      {"mode", 61953},
-      {"f2", 61954},     {"touchidle", 61956}, {"0", '0'},        {"9", '9'},         {"27", 27},
-      {"0xF204", 61956}, {"65535", 65535},
+      {"enter", 13}, {"ENTER", 13},   {"esc", 27},   {"cancel", 27},    {"back", 8},      {"clear", 8},
+      {"up", 61442}, {"down", 61443}, {"f1", 61953}, {"mode", 61953},   {"f2", 61954},    {"touchidle", 61956},
+      {"0", '0'},    {"9", '9'},      {"27", 27},    {"0xF204", 61956}, {"65535", 65535},
   };
   for (const auto& [name, code] : cases) {
     ASSERT_EQ(pc::control_dispatch("key " + name), "OK") << name;
     EXPECT_EQ(kbGetKey(), code) << name;
   }
-  for (const char* bad : {"key", "key nosuch", "key 65536", "key 0x10000", "key 00", "key enter bogus", "keys",
-                          "keys 12a", "keys 1 2"}) {
+  for (const char* bad :
+       {"key", "key nosuch", "key 65536", "key 0x10000", "key 00", "key enter bogus", "keys", "keys 12a", "keys 1 2"}) {
     EXPECT_EQ(pc::control_dispatch(bad).rfind("ERR", 0), 0u) << bad;
     EXPECT_EQ(kbhit(), 0) << bad << ": a refused command queues nothing";
   }

@@ -207,13 +207,13 @@ TEST_F(LcdTest, opaque_fills_drop_the_items_they_hide) {
   const Case cases[] = {
       {"lcdClrRect", [](const std::string&, const std::string&) { lcdClrRect(0, 0, 200, 100); }, true},
       {"opaque rect", [](const std::string&, const std::string&) { lcdDrawRect(0, 0, 200, 100, kRed, kRed); }, true},
-      {"see-through rect", [](const std::string&, const std::string&) { lcdDrawRect(0, 0, 200, 100, kRed, 0xFF000080); },
-       false},
+      {"see-through rect",
+       [](const std::string&, const std::string&) { lcdDrawRect(0, 0, 200, 100, kRed, 0xFF000080); }, false},
       {"lcdClrLine", [](const std::string&, const std::string&) { lcdClrLine(0, 3); }, true},
       {"opaque picture", [](const std::string& o, const std::string&) { lcdDrawPicture(0, 0, 200, 100, o.c_str()); },
        true},
-      {"picture with alpha", [](const std::string&, const std::string& c) { lcdDrawPicture(0, 0, 200, 100, c.c_str()); },
-       false},
+      {"picture with alpha",
+       [](const std::string&, const std::string& c) { lcdDrawPicture(0, 0, 200, 100, c.c_str()); }, false},
       {"smaller rect", [](const std::string&, const std::string&) { lcdClrRect(10, 10, 20, 20); }, false},
   };
   for (const Case& c : cases) {
@@ -228,9 +228,8 @@ TEST_F(LcdTest, opaque_fills_drop_the_items_they_hide) {
 TEST_F(LcdTest, picture_is_scaled_into_its_rectangle_and_blended) {
   // 8 x 8 in four 4 x 4 blocks: red, green / blue, transparent.
   std::string file = home_.path("images/quad.png");
-  ASSERT_TRUE(WritePng(file, MakePng(8, 8, [](int x, int y) {
-    return y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : 0u);
-  })));
+  ASSERT_TRUE(WritePng(
+      file, MakePng(8, 8, [](int x, int y) { return y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : 0u); })));
   lcdDrawRect(100, 50, 80, 40, kBlack, kBlack);
   ASSERT_EQ(lcdDrawPicture(100, 50, 80, 40, file.c_str()), 0);
   lcdFlip();
@@ -277,18 +276,15 @@ TEST_F(LcdTest, text_modes_place_and_colour_the_text) {
   // Text is glyphs only: the background colour (red here) shows nowhere but in
   // the box of inverse text.
   const Case cases[] = {
-      {0, Left::AtX, 3, 20, kWhite},
-      {0x40, Left::Centred, 3, 20, kWhite},
-      {0x200, Left::Right, 3, 20, kWhite},
-      {0x10, Left::AtX, 3, 20, kBlue},     // inverse: blue box
-      {0x100, Left::AtX, 3, 20, kWhite},   // transparent: no box
-      {0x110, Left::AtX, 3, 20, kBlue},    // inverse always has its box
-      {0x01, Left::AtX, 3 * 24, 20, kWhite},  // y is a row
-      {0x11, Left::AtX, 3 * 24, 20, kBlue},   // an inverse row
-      {0x400, Left::AtX, 3, 30, kWhite},      // the font of lcdSetFontExt
-      {0x2500, Left::AtX, 3, 30, kWhite},     // what the screens draw with
-      {1088, Left::Centred, 3, 30, kWhite},
-      {1536, Left::Right, 3, 30, kWhite},
+      {0, Left::AtX, 3, 20, kWhite},          {0x40, Left::Centred, 3, 20, kWhite},
+      {0x200, Left::Right, 3, 20, kWhite},    {0x10, Left::AtX, 3, 20, kBlue},  // inverse: blue box
+      {0x100, Left::AtX, 3, 20, kWhite},                                        // transparent: no box
+      {0x110, Left::AtX, 3, 20, kBlue},                                         // inverse always has its box
+      {0x01, Left::AtX, 3 * 24, 20, kWhite},                                    // y is a row
+      {0x11, Left::AtX, 3 * 24, 20, kBlue},                                     // an inverse row
+      {0x400, Left::AtX, 3, 30, kWhite},                                        // the font of lcdSetFontExt
+      {0x2500, Left::AtX, 3, 30, kWhite},                                       // what the screens draw with
+      {1088, Left::Centred, 3, 30, kWhite},   {1536, Left::Right, 3, 30, kWhite},
       {0x801, Left::AtX, 3 * 24, 20, kWhite},
   };
   for (const Case& c : cases) {

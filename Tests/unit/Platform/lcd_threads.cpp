@@ -68,8 +68,7 @@ TEST(LcdThreads, pictures_are_shared_while_one_is_replaced) {
   TempHome home(false);
   auto name = [&](int n) { return home.path("images/p" + std::to_string(n) + ".png"); };
   const uint32_t colours[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF};
-  for (int n = 0; n < 3; ++n)
-    ASSERT_TRUE(WritePng(name(n), MakePng(4, 4, [&](int, int) { return colours[n]; })));
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(WritePng(name(n), MakePng(4, 4, [&](int, int) { return colours[n]; })));
   const std::string changing = home.path("images/changing.png");
   ASSERT_TRUE(WritePng(changing, MakePng(4, 4, [](int, int) { return 0x000000FFu; })));
   constexpr int kThreads = 4;

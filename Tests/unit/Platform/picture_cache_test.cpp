@@ -184,9 +184,8 @@ TEST_F(PictureCacheTest, a_changed_file_is_drawn_with_its_new_pixels) {
 TEST_F(PictureCacheTest, each_size_is_kept_apart) {
   // 8 x 8 in four 4 x 4 blocks: red, green / blue, transparent.
   std::string file = home_.path("images/quad.png");
-  ASSERT_TRUE(WritePng(file, MakePng(8, 8, [](int x, int y) {
-    return y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : 0u);
-  })));
+  ASSERT_TRUE(WritePng(
+      file, MakePng(8, 8, [](int x, int y) { return y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : 0u); })));
   unsigned long before = Decodes();
   for (int round = 0; round < 2; ++round) {
     lcdCls();
@@ -249,7 +248,7 @@ TEST(PictureCacheStamp, stamp_and_bytes_each_tell_a_changed_file) {
   for (int64_t slack : {int64_t{0}, int64_t{86400} * 1'000'000'000}) {
     SCOPED_TRACE("slack " + std::to_string(slack) + " ns");
     pc::PictureCache cache(pc::PictureCache::kDefaultBudget, slack);
-    auto centre = [&] {  // 0xAARRGGBB
+    auto centre = [&] {                                                   // 0xAARRGGBB
       std::shared_ptr<const pc::Picture> p = cache.get(dfb, file, 4, 4);  // unscaled: exact pixels
       return p == nullptr ? 0u : pc::capture_surface(dfb, p->surface, 2, 2, 1, 1, 0).argb.at(0);
     };

@@ -25,7 +25,8 @@ struct Canvas {
   Canvas() {
     IDirectFB* dfb = dfb_get_directfb();
     DFBSurfaceDescription desc{};
-    desc.flags = static_cast<DFBSurfaceDescriptionFlags>(DSDESC_CAPS | DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
+    desc.flags =
+        static_cast<DFBSurfaceDescriptionFlags>(DSDESC_CAPS | DSDESC_WIDTH | DSDESC_HEIGHT | DSDESC_PIXELFORMAT);
     desc.caps = DSCAPS_PREMULTIPLIED;
     desc.width = 500;
     desc.height = 1000;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dfb.h"
-#include "printer.h"
 #include "png_image.h"
+#include "printer.h"
 #include "temp_home.h"
 
 namespace {

@@ -22,7 +22,8 @@ std::string Scan(int capacity, int* result = nullptr) {
   int r = wifi_scan_ssid(list, &count);
   if (result) *result = r;
   std::string out;
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + std::string(list[i].name) + ":" + std::to_string(list[i].signal);
+  for (int i = 0; i < count; ++i)
+    out += (i ? "," : "") + std::string(list[i].name) + ":" + std::to_string(list[i].signal);
   return out;
 }
 
@@ -39,8 +40,9 @@ TEST(WifiStandIn, scans_find_the_provisioned_networks_until_the_channel_sets_oth
   EXPECT_EQ(pc::control_dispatch("wifi scan -"), "OK");
   EXPECT_EQ(Scan(10), "");
   EXPECT_EQ(pc::control_dispatch("wifi scan"), "-");
-  for (const std::string& bad : {std::string("wifi scan nocolon"), std::string("wifi scan :5"), std::string("wifi scan a:b"),
-                                 "wifi scan " + std::string(100, 'n') + ":1", std::string("wifi"), std::string("wifi fly")})
+  for (const std::string& bad :
+       {std::string("wifi scan nocolon"), std::string("wifi scan :5"), std::string("wifi scan a:b"),
+        "wifi scan " + std::string(100, 'n') + ":1", std::string("wifi"), std::string("wifi fly")})
     EXPECT_EQ(pc::control_dispatch(bad).rfind("ERR", 0), 0u) << bad;
 
   int count = 0;

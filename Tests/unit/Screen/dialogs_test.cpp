@@ -112,10 +112,8 @@ TEST(Dialogs, time_limits_answer_after_ten_and_twenty_seconds_and_keys_restart_t
     int answer;
     uint32_t at_least;
   } cases[] = {
-      {"yes/no", YesNo, 0, -2, 10000},
-      {"yes/no, Enter at 6 s restarts", YesNo, 6000, -2, 16000},
-      {"confirmation", Confirm, 0, -2, 10000},
-      {"receipt", Receipt, 0, -2, 10000},
+      {"yes/no", YesNo, 0, -2, 10000},         {"yes/no, Enter at 6 s restarts", YesNo, 6000, -2, 16000},
+      {"confirmation", Confirm, 0, -2, 10000}, {"receipt", Receipt, 0, -2, 10000},
       {"voucher", Voucher, 0, -77, 20000},
   };
   for (const Case& c : cases) {

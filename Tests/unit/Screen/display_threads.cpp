@@ -59,8 +59,8 @@ TEST(DisplayThreads, a_worker_draws_pictures_while_an_edit_field_runs) {
     }
   });
 
-  TypedEntry entry(nullptr, INPUT_DIGITS | INPUT_CAPITALS, 12, 4, "XXX,XXX,XXX", "*", 1, nullptr, 2, 0, 10, 60, 300,
-                   50, nullptr);
+  TypedEntry entry(nullptr, INPUT_DIGITS | INPUT_CAPITALS, 12, 4, "XXX,XXX,XXX", "*", 1, nullptr, 2, 0, 10, 60, 300, 50,
+                   nullptr);
   std::vector<std::string> script;
   for (int round = 0; round < 3; ++round)
     for (const char* key : {"1", "2", "3", "mode", "2", "2", "pause", "mode", "back", "4"}) script.push_back(key);

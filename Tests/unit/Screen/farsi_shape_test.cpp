@@ -72,22 +72,47 @@ ByteMeaning MeaningOf(int b) {
     int first, last;
     const char* letter;
   } four[] = {
-      {0x92, 0x93, "BEH"},   {0x94, 0x95, "PEH"},   {0x96, 0x97, "TEH"},   {0x98, 0x99, "THEH"},
-      {0x9A, 0x9B, "JEEM"},  {0x9C, 0x9D, "TCHEH"}, {0x9E, 0x9F, "HAH"},   {0xA0, 0xA1, "KHAH"},
-      {0xA7, 0xA8, "SEEN"},  {0xA9, 0xAA, "SHEEN"}, {0xAB, 0xAC, "SAD"},   {0xAD, 0xAE, "DAD"},
-      {0xAF, 0xAF, "TAH"},   {0xE0, 0xE0, "ZAH"},   {0xE1, 0xE4, "AIN"},   {0xE5, 0xE8, "GHAIN"},
-      {0xE9, 0xEA, "FEH"},   {0xEB, 0xEC, "QAF"},   {0xED, 0xEE, "KEHEH"}, {0xEF, 0xF0, "GAF"},
-      {0xF1, 0xF1, "LAM"},   {0xF3, 0xF3, "LAM"},   {0xF4, 0xF5, "MEEM"},  {0xF6, 0xF7, "NOON"},
-      {0xF9, 0xFB, "HEH"},   {0xFC, 0xFE, "YEH"},   {0x8E, 0x8E, "YEH WITH HAMZA ABOVE"},
+      {0x92, 0x93, "BEH"},
+      {0x94, 0x95, "PEH"},
+      {0x96, 0x97, "TEH"},
+      {0x98, 0x99, "THEH"},
+      {0x9A, 0x9B, "JEEM"},
+      {0x9C, 0x9D, "TCHEH"},
+      {0x9E, 0x9F, "HAH"},
+      {0xA0, 0xA1, "KHAH"},
+      {0xA7, 0xA8, "SEEN"},
+      {0xA9, 0xAA, "SHEEN"},
+      {0xAB, 0xAC, "SAD"},
+      {0xAD, 0xAE, "DAD"},
+      {0xAF, 0xAF, "TAH"},
+      {0xE0, 0xE0, "ZAH"},
+      {0xE1, 0xE4, "AIN"},
+      {0xE5, 0xE8, "GHAIN"},
+      {0xE9, 0xEA, "FEH"},
+      {0xEB, 0xEC, "QAF"},
+      {0xED, 0xEE, "KEHEH"},
+      {0xEF, 0xF0, "GAF"},
+      {0xF1, 0xF1, "LAM"},
+      {0xF3, 0xF3, "LAM"},
+      {0xF4, 0xF5, "MEEM"},
+      {0xF6, 0xF7, "NOON"},
+      {0xF9, 0xFB, "HEH"},
+      {0xFC, 0xFE, "YEH"},
+      {0x8E, 0x8E, "YEH WITH HAMZA ABOVE"},
       {0xC6, 0xC7, "YEH WITH HAMZA ABOVE"},
   };
   static const struct {
     int first, last;
     const char* letter;
   } two[] = {
-      {0x90, 0x91, "LETTER ALEF"}, {0xA2, 0xA2, "LETTER DAL"}, {0xA3, 0xA3, "LETTER THAL"},
-      {0xA4, 0xA4, "LETTER REH"},  {0xA5, 0xA5, "LETTER ZAIN"}, {0xA6, 0xA6, "LETTER JEH"},
-      {0xF2, 0xF2, "LIGATURE LAM WITH ALEF"}, {0xF8, 0xF8, "LETTER WAW"},
+      {0x90, 0x91, "LETTER ALEF"},
+      {0xA2, 0xA2, "LETTER DAL"},
+      {0xA3, 0xA3, "LETTER THAL"},
+      {0xA4, 0xA4, "LETTER REH"},
+      {0xA5, 0xA5, "LETTER ZAIN"},
+      {0xA6, 0xA6, "LETTER JEH"},
+      {0xF2, 0xF2, "LIGATURE LAM WITH ALEF"},
+      {0xF8, 0xF8, "LETTER WAW"},
   };
   static const char* digits[] = {"ZERO", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
   for (auto& f : four)
@@ -165,7 +190,10 @@ TEST(FarsiShape, known_inputs_give_their_exact_bytes) {
       {"1402", "\xDB\xB2\xDB\xB0\xDB\xB4\xDB\xB1", 4, "2041"},
       {"\x92", "\xEF\xBA\x8F", 1, "\x92"},
       {"\x92\x92", "\xEF\xBA\x91\xEF\xBA\x8F", 2, "\x92\x92"},
-      {"A?B", "B\xD8\x9F" "A", 3, "B?A"},
+      {"A?B",
+       "B\xD8\x9F"
+       "A",
+       3, "B?A"},
       {"", "", 0, ""},
       // A byte without a mapping is replaced, never copied as a lone byte.
       {"\x8A", "\xEF\xBF\xBD", 1, "\x8A"},
@@ -182,12 +210,11 @@ TEST(FarsiShape, known_inputs_give_their_exact_bytes) {
 }
 
 TEST(FarsiShape, joining_tables_hold_exactly_their_bytes) {
-  const unsigned char before[] = {0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA,
-                                  0xAC, 0xAE, 0xAF, 0xE0, 0xE3, 0xE4, 0xE7, 0xE8, 0xEA, 0xEC,
-                                  0xEE, 0xF0, 0xF3, 0xF5, 0xF7, 0xFA, 0xFB, 0xFE};
-  const unsigned char afterOnly[] = {0x91, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xF2, 0xF8, 0x92, 0x94, 0x96,
-                                     0x98, 0x9A, 0x9C, 0x9E, 0xA0, 0xA9, 0xAB, 0xAD, 0xE2, 0xE6, 0xE9,
-                                     0xEB, 0xED, 0xEF, 0xF1, 0xF4, 0xF6, 0xF9, 0xFC};
+  const unsigned char before[] = {0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA, 0xAC, 0xAE, 0xAF, 0xE0,
+                                  0xE3, 0xE4, 0xE7, 0xE8, 0xEA, 0xEC, 0xEE, 0xF0, 0xF3, 0xF5, 0xF7, 0xFA, 0xFB, 0xFE};
+  const unsigned char afterOnly[] = {0x91, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xF2, 0xF8, 0x92, 0x94,
+                                     0x96, 0x98, 0x9A, 0x9C, 0x9E, 0xA0, 0xA9, 0xAB, 0xAD, 0xE2,
+                                     0xE6, 0xE9, 0xEB, 0xED, 0xEF, 0xF1, 0xF4, 0xF6, 0xF9, 0xFC};
   for (int b = 0; b < 256; b++) {
     bool inBefore = memchr(before, b, sizeof(before)) != nullptr;
     bool inAfter = inBefore || memchr(afterOnly, b, sizeof(afterOnly)) != nullptr;
@@ -206,17 +233,25 @@ TEST(FarsiShape, helpers_reverse_shift_and_reverse_by_character) {
 
   char shifted[8] = "ab";
   ShiftRightFill(shifted);
-  EXPECT_EQ(Hex(shifted), Hex("\xFF" "ab"));
+  EXPECT_EQ(Hex(shifted), Hex("\xFF"
+                              "ab"));
 
   struct {
     const char* in;
     const char* out;
   } chars[] = {
-      {"\xEF\xBA\x91" "A\xDB\xB1", "\xDB\xB1" "A\xEF\xBA\x91"},
-      {"\xD8\x9F" "B", "B\xD8\x9F"},
+      {"\xEF\xBA\x91"
+       "A\xDB\xB1",
+       "\xDB\xB1"
+       "A\xEF\xBA\x91"},
+      {"\xD8\x9F"
+       "B",
+       "B\xD8\x9F"},
       {"", ""},
       // A character cut by the terminator is taken as far as it goes.
-      {"A\xEF\xBA", "\xEF\xBA" "A"},
+      {"A\xEF\xBA",
+       "\xEF\xBA"
+       "A"},
   };
   for (auto& k : chars) {
     char text[16];

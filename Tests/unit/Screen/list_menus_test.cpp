@@ -10,9 +10,9 @@
 #include "ListMenus.h"
 #include "VisualText.h"
 #include "lcd.h"
-#include "sys.h"
 #include "pc_internal.h"
 #include "screen_keys.h"
+#include "sys.h"
 
 namespace {
 

@@ -131,7 +131,7 @@ TEST(PasswordChecks, pin_bypass_grants_only_the_right_password_in_each_factory_m
       {"0", {"99999999", "99999999"}, -1},  // both wrong: refused
       {"0", {"99999999", "esc"}, -3},       // administrator entry cancelled: refused
       {"0", {"esc"}, -3},
-      {"1", {"0000"}, 0},    // the user password, 4 to 6 digits
+      {"1", {"0000"}, 0},  // the user password, 4 to 6 digits
       {"1", {"9999"}, -1},
       {"1", {"esc"}, -3},
   };

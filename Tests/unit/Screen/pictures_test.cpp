@@ -29,11 +29,11 @@ struct Box {
 };
 
 struct Manifest {
-  std::map<std::string, std::pair<int, int>> sizes;                    // name -> width, height
-  std::vector<std::string> order;                                      // names as drawn
-  std::vector<std::pair<std::string, std::string>> texts;              // font, visual text
-  std::map<std::string, std::vector<Box>> boxes;                       // name -> text boxes (tag = fg)
-  std::map<std::string, std::vector<Box>> buttons;                     // name -> touch buttons (tag = key)
+  std::map<std::string, std::pair<int, int>> sizes;        // name -> width, height
+  std::vector<std::string> order;                          // names as drawn
+  std::vector<std::pair<std::string, std::string>> texts;  // font, visual text
+  std::map<std::string, std::vector<Box>> boxes;           // name -> text boxes (tag = fg)
+  std::map<std::string, std::vector<Box>> buttons;         // name -> touch buttons (tag = key)
 };
 
 std::vector<std::string> Split(const std::string& line) {
@@ -110,24 +110,97 @@ double MeanLuminance(const PngImage& img, int x, int y, int w, int h) {
 }
 
 // The pictures the screens, menus and flows open, as they name them.
-const char* const kNamedPictures[] = {
-    "icon_info.png", "icon_warning.png", "icon_error.png", "MSG_SEND_RECEIVE.png", "icon_swipe_card.png",
-    "Error_Printer.png", "MSG_CHANGE_SHIFT.png", "MSG_WAITING.png", "bg.png", "Msg_Trans_ok.png", "Error_Card.png",
-    "ReceiveData.png", "SendData.png", "Msg_Waitting_Print.png", "Config_ok.png", "Msg_Waitting_Verify.png",
-    "Msg_Waitting_Reversal.png", "Error_Found.png", "Change_Pass_ok.png", "Error_Config.png", "Error_Connect.png",
-    "Error_Password.png", "Battery_1.png", "Battery_2.png", "Battery_3.png", "Battery_4.png", "Error_Resp.png",
-    "Error.png", "header.png", "Msg_Watting.png", "Error_Send.png", "Error_Receive.png", "BillAmount.png",
-    "yesnoreceipt.png", "Balance.png", "Display_Ok.png", "Confirm_DeleteAll.png", "Confirm_Setting.png",
-    "Confirm_GetParam.png", "Confirm_Delete_Reversal.png", "Voucher_Type.png", "Exit.png", "EditBox_1.png",
-    "GetAmount.png", "GetPin_Sale.png", "GetPin_Balance.png", "GetPin_TopUp.png", "Report_Date2Date.png",
-    "GetTrace.png", "GetRRN.png", "GetBillId.png", "GetPaymentId.png", "GetMobile.png", "GetPass_Merchant.png",
-    "GetPass_Manager.png", "GetPass_New_Merchant.png", "mainmenu.png", "mnu_Customer.png", "mnu_Operator.png",
-    "ManagerMenu.png", "ManagerMenu2.png", "MerchantMenu.png", "MerchantMenu2.png", "MerchantMenu3.png",
-    "ConfigMenu.png", "ReportMenu.png", "ReportMenu2.png", "ReportMenu3.png", "Receiptmenu.png", "Settingmenu.png",
-    "Amount_Voucher.png", "Account_Menu.png", "Account_Menu2.png", "IPmenu.png", "Portmenu.png", "sslmenu.png",
-    "Receipt1Setting.png", "Receipt2Setting.png", "ReceiptBillSetting.png", "Keyboard_Sound.png", "AP.png",
-    "Report_100.png", "Report_Detail.png", "Info.png", "Info_2.png", "Loading.png", "ads0.png", "ads1.png",
-    "ads2.png", "ads3.png", "logo.png"};
+const char* const kNamedPictures[] = {"icon_info.png",
+                                      "icon_warning.png",
+                                      "icon_error.png",
+                                      "MSG_SEND_RECEIVE.png",
+                                      "icon_swipe_card.png",
+                                      "Error_Printer.png",
+                                      "MSG_CHANGE_SHIFT.png",
+                                      "MSG_WAITING.png",
+                                      "bg.png",
+                                      "Msg_Trans_ok.png",
+                                      "Error_Card.png",
+                                      "ReceiveData.png",
+                                      "SendData.png",
+                                      "Msg_Waitting_Print.png",
+                                      "Config_ok.png",
+                                      "Msg_Waitting_Verify.png",
+                                      "Msg_Waitting_Reversal.png",
+                                      "Error_Found.png",
+                                      "Change_Pass_ok.png",
+                                      "Error_Config.png",
+                                      "Error_Connect.png",
+                                      "Error_Password.png",
+                                      "Battery_1.png",
+                                      "Battery_2.png",
+                                      "Battery_3.png",
+                                      "Battery_4.png",
+                                      "Error_Resp.png",
+                                      "Error.png",
+                                      "header.png",
+                                      "Msg_Watting.png",
+                                      "Error_Send.png",
+                                      "Error_Receive.png",
+                                      "BillAmount.png",
+                                      "yesnoreceipt.png",
+                                      "Balance.png",
+                                      "Display_Ok.png",
+                                      "Confirm_DeleteAll.png",
+                                      "Confirm_Setting.png",
+                                      "Confirm_GetParam.png",
+                                      "Confirm_Delete_Reversal.png",
+                                      "Voucher_Type.png",
+                                      "Exit.png",
+                                      "EditBox_1.png",
+                                      "GetAmount.png",
+                                      "GetPin_Sale.png",
+                                      "GetPin_Balance.png",
+                                      "GetPin_TopUp.png",
+                                      "Report_Date2Date.png",
+                                      "GetTrace.png",
+                                      "GetRRN.png",
+                                      "GetBillId.png",
+                                      "GetPaymentId.png",
+                                      "GetMobile.png",
+                                      "GetPass_Merchant.png",
+                                      "GetPass_Manager.png",
+                                      "GetPass_New_Merchant.png",
+                                      "mainmenu.png",
+                                      "mnu_Customer.png",
+                                      "mnu_Operator.png",
+                                      "ManagerMenu.png",
+                                      "ManagerMenu2.png",
+                                      "MerchantMenu.png",
+                                      "MerchantMenu2.png",
+                                      "MerchantMenu3.png",
+                                      "ConfigMenu.png",
+                                      "ReportMenu.png",
+                                      "ReportMenu2.png",
+                                      "ReportMenu3.png",
+                                      "Receiptmenu.png",
+                                      "Settingmenu.png",
+                                      "Amount_Voucher.png",
+                                      "Account_Menu.png",
+                                      "Account_Menu2.png",
+                                      "IPmenu.png",
+                                      "Portmenu.png",
+                                      "sslmenu.png",
+                                      "Receipt1Setting.png",
+                                      "Receipt2Setting.png",
+                                      "ReceiptBillSetting.png",
+                                      "Keyboard_Sound.png",
+                                      "AP.png",
+                                      "Report_100.png",
+                                      "Report_Detail.png",
+                                      "Info.png",
+                                      "Info_2.png",
+                                      "Loading.png",
+                                      "ads0.png",
+                                      "ads1.png",
+                                      "ads2.png",
+                                      "ads3.png",
+                                      "logo.png"};
 
 TEST_F(PicturesTest, every_picture_the_application_names_is_generated) {
   std::set<std::string> wanted(std::begin(kNamedPictures), std::end(kNamedPictures));
@@ -145,9 +218,9 @@ TEST_F(PicturesTest, every_picture_the_application_names_is_generated) {
 }
 
 TEST_F(PicturesTest, pictures_decode_at_their_sizes_and_are_opaque) {
-  const std::map<std::string, std::pair<int, int>> fixed = {
-      {"header.png", {320, 35}}, {"ads0.png", {320, 220}}, {"ads3.png", {320, 220}},
-      {"AP.png", {20, 20}},      {"bg.png", {320, 216}},   {"EditBox_1.png", {300, 47}}};
+  const std::map<std::string, std::pair<int, int>> fixed = {{"header.png", {320, 35}}, {"ads0.png", {320, 220}},
+                                                            {"ads3.png", {320, 220}},  {"AP.png", {20, 20}},
+                                                            {"bg.png", {320, 216}},    {"EditBox_1.png", {300, 47}}};
   ASSERT_GT(manifest_->sizes.size(), 90u);
   for (const auto& [name, size] : manifest_->sizes) {
     PngImage img = ReadPng(Image(name));
@@ -205,10 +278,14 @@ TEST_F(PicturesTest, buttons_are_drawn_over_their_touch_rectangles) {
     uint32_t colour;
   };
   const Case cases[] = {
-      {"BillAmount.png", 152, 108, 150, 121, 0x2E7D32},        {"BillAmount.png", 0, 108, 150, 121, 0xC62828},
-      {"Confirm_DeleteAll.png", 152, 108, 150, 121, 0x2E7D32}, {"Display_Ok.png", 0, 108, 150, 121, 0xC62828},
-      {"Voucher_Type.png", 160, 108, 150, 121, 0x5E35B1},      {"Voucher_Type.png", 0, 108, 150, 121, 0x00796B},
-      {"Exit.png", 0, 108, 150, 121, 0xE65100},                {"Exit.png", 160, 108, 150, 121, 0xC62828},
+      {"BillAmount.png", 152, 108, 150, 121, 0x2E7D32},
+      {"BillAmount.png", 0, 108, 150, 121, 0xC62828},
+      {"Confirm_DeleteAll.png", 152, 108, 150, 121, 0x2E7D32},
+      {"Display_Ok.png", 0, 108, 150, 121, 0xC62828},
+      {"Voucher_Type.png", 160, 108, 150, 121, 0x5E35B1},
+      {"Voucher_Type.png", 0, 108, 150, 121, 0x00796B},
+      {"Exit.png", 0, 108, 150, 121, 0xE65100},
+      {"Exit.png", 160, 108, 150, 121, 0xC62828},
   };
   for (const Case& c : cases) {
     PngImage img = ReadPng(Image(c.picture));

@@ -113,8 +113,8 @@ TEST(ServiceCodes, five_digit_code_needs_the_derived_digits_and_the_check_digit)
     std::string text;
     int result;
   } cases[] = {
-      {code, 1},     {badCheck, 0},      {otherDay, 0}, {"7391", 1},  // the provisioned fixed code
-      {"7392", 0},   {code + "0", 0},    {"", 0},       {code.substr(0, 4), 0},
+      {code, 1},   {badCheck, 0},   {otherDay, 0}, {"7391", 1},  // the provisioned fixed code
+      {"7392", 0}, {code + "0", 0}, {"", 0},       {code.substr(0, 4), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckServiceCode(c.text.c_str()), c.result) << "'" << c.text << "'";
   SetSerial(screen.home(), "300000001299");

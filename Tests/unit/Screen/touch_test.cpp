@@ -85,7 +85,8 @@ TEST(TouchState, hit_test_excludes_every_edge_of_the_rectangle) {
   struct Case {
     int x, y, hit;
   } cases[] = {
-      {149, 150, 1}, {150, 150, 0}, {1, 150, 1}, {0, 150, 0}, {100, 108, 0}, {100, 109, 1}, {100, 228, 1}, {100, 229, 0},
+      {149, 150, 1}, {150, 150, 0}, {1, 150, 1},   {0, 150, 0},
+      {100, 108, 0}, {100, 109, 1}, {100, 228, 1}, {100, 229, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -191,9 +192,9 @@ TEST_F(FakeFramebuffer, geometry_larger_than_the_memory_is_refused_and_closed) {
 TEST_F(FakeFramebuffer, fill_covers_the_rows_below_the_status_bar_and_pixels_clip_and_xor) {
   ASSERT_EQ(FbOpen(), 0);
   TouchFbClear();
-  FbPutPixel(5, 100, 0x00FF00FFu, 1);   // XOR into white
-  FbPutPixel(6, 10, 0x12345678u, 0);    // in the status bar: ignored
-  FbPutPixel(320, 100, 0x12345678u, 0); // right of the screen: ignored
+  FbPutPixel(5, 100, 0x00FF00FFu, 1);    // XOR into white
+  FbPutPixel(6, 10, 0x12345678u, 0);     // in the status bar: ignored
+  FbPutPixel(320, 100, 0x12345678u, 0);  // right of the screen: ignored
   FbDrawWideLine(10, 50, 20, 50, 0x11223344u);
   FbClose();
   EXPECT_EQ(PixelInFile(0, 23), 0u);
@@ -226,9 +227,7 @@ int ReadRelease() {
 
 class TouchPanel : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TSLIB_FBDEVICE", home_.path("no-framebuffer").c_str(), 1);
-  }
+  void SetUp() override { setenv("TSLIB_FBDEVICE", home_.path("no-framebuffer").c_str(), 1); }
   void TearDown() override {
     TouchFbClose();
     TouchClose();

@@ -48,9 +48,8 @@ class UiDisplayTest : public ::testing::Test {
 };
 
 TEST_F(UiDisplayTest, colour_table_gives_fixed_colours_and_0_past_13) {
-  const uint32_t expected[] = {0x000000FF, 0x000000FF, 0xFFFFFFFF, 0xFF8000FF, 0x00FF00FF,
-                               0x0000FFFF, 0xFF0000FF, 0x00FFFFFF, 0x106010FF, 0x40FF40FF,
-                               0x60FF60FF, 0x606060FF, 0xFF8000FF, 0xFFFFFF00};
+  const uint32_t expected[] = {0x000000FF, 0x000000FF, 0xFFFFFFFF, 0xFF8000FF, 0x00FF00FF, 0x0000FFFF, 0xFF0000FF,
+                               0x00FFFFFF, 0x106010FF, 0x40FF40FF, 0x60FF60FF, 0x606060FF, 0xFF8000FF, 0xFFFFFF00};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(cQELUIDisplay::GetColor(i), expected[i]) << "index " << i;
   EXPECT_EQ(cQELUIDisplay::GetColor(14), 0u);
   EXPECT_EQ(cQELUIDisplay::GetColor(-1), 0u);

@@ -111,8 +111,10 @@ std::vector<std::string> StringLiterals(const std::string& src) {
         if (src[i] == '\\' && i + 1 < src.size()) {
           char e = src[i + 1];
           i += 2;
-          if (e == 'n') lit += '\n';
-          else if (e == 't') lit += '\t';
+          if (e == 'n')
+            lit += '\n';
+          else if (e == 't')
+            lit += '\t';
           else if (e == 'x') {
             size_t used = 0;
             lit += (char)std::stoi(src.substr(i, 2), &used, 16);
@@ -121,7 +123,8 @@ std::vector<std::string> StringLiterals(const std::string& src) {
             int v = e - '0';
             while (i < src.size() && src[i] >= '0' && src[i] <= '7') v = v * 8 + (src[i++] - '0');
             lit += (char)v;
-          } else lit += e;
+          } else
+            lit += e;
         } else {
           lit += src[i++];
         }
@@ -197,11 +200,9 @@ TEST(VisualText, size_limits_in_bytes_and_characters) {
     std::string text;
     bool converts;
   } cases[] = {
-      {std::string(127, 'a'), true},
-      {std::string(128, 'a'), false},  // 128 characters
-      {std::string(129, 'a'), false},
-      {letters, true},                 // 128 bytes, 64 characters
-      {letters + "a", false},          // 129 bytes
+      {std::string(127, 'a'), true},  {std::string(128, 'a'), false},  // 128 characters
+      {std::string(129, 'a'), false}, {letters, true},                 // 128 bytes, 64 characters
+      {letters + "a", false},                                          // 129 bytes
   };
   for (auto& k : cases) {
     std::string got = Visual(k.text.c_str());
@@ -219,14 +220,32 @@ TEST(VisualText, cut_tail_is_dropped_and_invalid_bytes_become_replacement) {
     std::string text;
     std::string visual;  // left-to-right paragraph
   } cases[] = {
-      {"ab\xE0", "ab"},                            // lone lead byte at the end
-      {"ab\xF0\x9F\x98", "ab"},                    // 4-byte character cut after 3
-      {"a\x80" "b", "a\xEF\xBF\xBD" "b"},           // stray continuation byte
-      {"a\xC0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},  // overlong NUL
-      {"a\xED\xA0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},  // surrogate
-      {"a\xE0\xA0" "b", "a\xEF\xBF\xBD" "b"},       // cut in the middle
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"a\xF0\x9F\x98\x80" "b", "a\xF0\x9F\x98\x80" "b"},  // a whole 4-byte character stays
+      {"ab\xE0", "ab"},          // lone lead byte at the end
+      {"ab\xF0\x9F\x98", "ab"},  // 4-byte character cut after 3
+      {"a\x80"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // stray continuation byte
+      {"a\xC0\x80"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},  // overlong NUL
+      {"a\xED\xA0\x80"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},  // surrogate
+      {"a\xE0\xA0"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // cut in the middle
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "a\xF0\x9F\x98\x80"
+       "b"},  // a whole 4-byte character stays
       {"\xE0", ""},
   };
   for (auto& k : cases) {
@@ -333,9 +352,20 @@ TEST(VisualText, strip_bom_removes_every_zero_width_no_break_space) {
 
 TEST(VisualText, farsi_words_digits_mirrors_and_ligatures_agree_with_icu) {
   const char* samples[] = {
-      "لا", "سلام 123 دنیا", "(مبلغ)", "مبلغ: 1,250,000 ریال", "گزارش [پایانه] <ورود>",
-      "می\xE2\x80\x8Cخواهید", "شماره کارت: 6037-9912", "۱۴۰۲/۰۲/۰۱", "ABC مبلغ DEF", "ـبـ",
-      "لإ لأ لآ", "خرید شارژ مستقیم؟", "پژوهش چگونه", "ئ ؤ ء ة",
+      "لا",
+      "سلام 123 دنیا",
+      "(مبلغ)",
+      "مبلغ: 1,250,000 ریال",
+      "گزارش [پایانه] <ورود>",
+      "می\xE2\x80\x8Cخواهید",
+      "شماره کارت: 6037-9912",
+      "۱۴۰۲/۰۲/۰۱",
+      "ABC مبلغ DEF",
+      "ـبـ",
+      "لإ لأ لآ",
+      "خرید شارژ مستقیم؟",
+      "پژوهش چگونه",
+      "ئ ؤ ء ة",
   };
   for (const char* s : samples) EXPECT_EQ(Hex(Visual(s)), Hex(IcuVisual(s))) << s;
 }

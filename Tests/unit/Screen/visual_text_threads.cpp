@@ -17,9 +17,7 @@ const int kThreads = 7;
 const int kCallsPerRound = VISUAL_SLOT_COUNT / kThreads;  // one round fills every slot once
 const int kRounds = 200;
 
-std::string TextOf(int thread, int call) {
-  return "مبلغ " + std::to_string(thread * 1000 + call) + " ریال";
-}
+std::string TextOf(int thread, int call) { return "مبلغ " + std::to_string(thread * 1000 + call) + " ریال"; }
 
 TEST(VisualTextThreads, concurrent_callers_never_share_a_slot_within_a_round) {
   InitTextMutex();
@@ -67,8 +65,8 @@ TEST(VisualTextThreads, concurrent_callers_never_share_a_slot_within_a_round) {
 }
 
 TEST(VisualTextThreads, shaping_runs_concurrently_without_shared_buffers) {
-  std::vector<std::string> inputs = {"\xF9\x93", "1402", "\xF6\xA2\xF3\x92\xF4", "A?B",
-                                     std::string(60, (char)0x93), "\x91\xA4\xFC\xA4"};
+  std::vector<std::string> inputs = {
+      "\xF9\x93", "1402", "\xF6\xA2\xF3\x92\xF4", "A?B", std::string(60, (char)0x93), "\x91\xA4\xFC\xA4"};
   std::vector<std::string> expected;
   for (auto in : inputs) {
     char out[IRAN_SYSTEM_OUTPUT_MAX + 1];
