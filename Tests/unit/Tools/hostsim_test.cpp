@@ -16,8 +16,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FarsiShape.h"
@@ -789,6 +791,98 @@ TEST(HostsimScript, white_space_lines_are_blank_and_the_refused_line_is_named) {
     EXPECT_EQ(host.Command(blank), "") << testing::PrintToString(std::string(blank));
   std::istringstream script("# rules\n\v\non mti=0200 decline 05\n\f\nfly\non mti=0100 noreply\n");
   EXPECT_EQ(hostsim::RunScript(host, script), "5: unknown command: fly");
+}
+
+// A client of the control socket whose reads give up after 3 s.
+class ControlConn {
+ public:
+  explicit ControlConn(const std::string& path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    std::strcpy(un.sun_path, path.c_str());
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&un), sizeof un) == 0;
+    timeval tv{3, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~ControlConn() { close(fd_); }
+  bool connected() const { return connected_; }
+  bool Send(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      ssize_t n = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += size_t(n);
+    }
+    return true;
+  }
+  // The next line without its newline; "" at the end or when none came in time.
+  std::string Line() {
+    std::string line;
+    char c;
+    while (read(fd_, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return line;
+  }
+  // Whether the simulator has closed the connection (nothing more to read).
+  bool Closed() {
+    char c;
+    return read(fd_, &c, 1) == 0;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// The control socket holds a bounded line, a bounded number of clients, and
+// closes a client that stays idle: a client can neither grow the simulator nor
+// keep others out.
+TEST(HostsimControl, bounds_its_lines_and_clients) {
+  HostsimProcess host({"--plain"});
+  ASSERT_GT(host.port(), 0);
+  {
+    // A line of 64 KiB is taken (a comment), one byte more is refused and ends the client.
+    ControlConn c(host.control());
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.Send("#" + std::string(64 * 1024 - 1, 'x') + "\n"));
+    EXPECT_EQ(c.Line(), "ok");
+    ASSERT_TRUE(c.Send("clear\n"));
+    EXPECT_EQ(c.Line(), "ok");
+    ControlConn d(host.control());
+    ASSERT_TRUE(d.Send(std::string(64 * 1024 + 1, 'x')));
+    EXPECT_EQ(d.Line(), "error: line too long");
+    EXPECT_TRUE(d.Closed());
+  }
+  std::vector<std::unique_ptr<ControlConn>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(std::make_unique<ControlConn>(host.control()));
+    ASSERT_TRUE(clients.back()->Send("clear\n")) << i;
+    ASSERT_EQ(clients.back()->Line(), "ok") << i;
+  }
+  ControlConn extra(host.control());
+  EXPECT_EQ(extra.Line(), "error: too many clients");
+  EXPECT_TRUE(extra.Closed());
+  clients.erase(clients.begin());  // a place given up is free again
+  ControlConn next(host.control());
+  ASSERT_TRUE(next.Send("clear\n"));
+  EXPECT_EQ(next.Line(), "ok");
+}
+
+TEST(HostsimControl, closes_a_client_idle_for_its_time_out) {
+  HostsimProcess host({"--plain", "--control-idle", "500"});
+  ASSERT_GT(host.port(), 0);
+  ControlConn idle(host.control());
+  ControlConn busy(host.control());
+  ASSERT_TRUE(idle.connected());
+  // One that keeps sending stays; the silent one is closed.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(busy.Send("clear\n"));
+    ASSERT_EQ(busy.Line(), "ok") << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(idle.Line(), "error: idle for too long");
+  EXPECT_TRUE(idle.Closed());
+  ASSERT_TRUE(busy.Send("clear\n"));
+  EXPECT_EQ(busy.Line(), "ok");
 }
 
 TEST(HostsimTls, serves_tls_with_the_provisioned_certificate) {
