@@ -68,7 +68,8 @@ class Host {
  public:
   Host(std::string master_key, std::string master_pin_key);
 
-  // Script and control commands, one per line (see README). Returns "" or an error text.
+  // Script and control commands, one per line (see Tools/hostsim/README.md). Returns "" or an
+  // error text.
   std::string Command(const std::string& line);
   // Handles one request frame as received after its 2-byte length.
   Outcome Handle(const std::string& frame);
