@@ -11,7 +11,8 @@ std::string Read(const std::string& name) { return ReadFileBytes(SourceDir() + "
 
 std::string Key(const char* hex) {
   std::string out;
-  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) out.push_back(char(std::strtol(std::string(hex + i, 2).c_str(), nullptr, 16)));
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+    out.push_back(char(std::strtol(std::string(hex + i, 2).c_str(), nullptr, 16)));
   return out;
 }
 

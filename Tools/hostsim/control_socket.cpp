@@ -72,25 +72,25 @@ class ControlServer {
     return next <= now ? 0 : int(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
   }
 
-  // Accepts every waiting client; false when the listening socket failed.
+  // Accepts one waiting client; false when the listening socket failed. One a
+  // turn, so that the clients gone since are dropped before the next is counted.
   bool Accept(Clock::time_point now) {
-    for (;;) {
-      int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return true;
-        std::perror("hostsim: control socket accept");
-        return false;
-      }
-      if (clients_.size() >= limits_.max_clients) {
-        SendNow(fd, "error: too many clients\n");
-        close(fd);
-        continue;
-      }
-      Client c;
-      c.fd = fd;
-      c.last_progress = now;
-      clients_.push_back(std::move(c));
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return true;
+      std::perror("hostsim: control socket accept");
+      return false;
     }
+    if (clients_.size() >= limits_.max_clients) {
+      SendNow(fd, "error: too many clients\n");
+      close(fd);
+      return true;
+    }
+    Client c;
+    c.fd = fd;
+    c.last_progress = now;
+    clients_.push_back(std::move(c));
+    return true;
   }
 
   static void SendNow(int fd, const std::string& text) {
