@@ -1,6 +1,8 @@
-// The host simulator: its codec against hand-computed bytes, its cryptography
-// against published vectors, and the real program over loopback with a small
-// client of this test's own (its MAC and key checks on OpenSSL's DES).
+// The host simulator: its codec against hand-computed bytes and against the
+// golden messages of Tests/golden (which the terminal's codec test reads too),
+// its cryptography against published vectors, and the real program over
+// loopback with a small client of this test's own (its MAC and key checks on
+// OpenSSL's DES), its control socket's bounds included.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
