@@ -1,12 +1,21 @@
 // The payment host the simulator plays: keys, profile, test cards, ledger and
 // scripted behaviours; turns one framed request into the framed reply (or a
 // scripted misbehaviour) and one JSON log line.
+//
+// A request goes through four steps, each in a file of its own: verify (the MAC
+// and the PIN, host_verify.cpp), decide (what the host answers to each request
+// code, host_decide.cpp), misbehave (what the scripted rules do to the answer,
+// host_misbehave.cpp) and frame (the reply on the wire, host_frame.cpp).
+// host.cpp holds the steps together and writes the log line; host_script.cpp
+// takes the script and control commands.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "iso_codec.h"
@@ -53,11 +62,14 @@ struct Outcome {
   std::string log_line;    // one JSON object, no newline
 };
 
+struct Exchange;  // one request on its way through the host (host_parts.h)
+
 class Host {
  public:
   Host(std::string master_key, std::string master_pin_key);
 
-  // Script and control commands, one per line (see README). Returns "" or an error text.
+  // Script and control commands, one per line (see Tools/hostsim/README.md). Returns "" or an
+  // error text.
   std::string Command(const std::string& line);
   // Handles one request frame as received after its 2-byte length.
   Outcome Handle(const std::string& frame);
@@ -65,9 +77,51 @@ class Host {
   Profile& profile() { return profile_; }
 
  private:
-  WorkingKeys KeysFor(const std::string& tid);
+  // One command of Command: its name, the words it takes (the name included)
+  // and what it does. Outside that count of words the line is an unknown command.
+  struct CommandRow {
+    std::string_view name;
+    size_t min_words, max_words;
+    std::string (Host::*run)(const std::vector<std::string>& words, const std::string& line);
+  };
+  static const CommandRow kCommands[];
+  std::string AddRule(const std::vector<std::string>& words, const std::string& line);
+  std::string ClearRules(const std::vector<std::string>& words, const std::string& line);
+  std::string SetProfile(const std::vector<std::string>& words, const std::string& line);
+  std::string AddSheba(const std::vector<std::string>& words, const std::string& line);
+  std::string AddCard(const std::vector<std::string>& words, const std::string& line);
+  std::string FixKeys(const std::vector<std::string>& words, const std::string& line);
+
+  // The request as the host reads it (host.cpp).
+  Exchange Receive(const std::string& frame);
   Rule* MatchRule(const std::string& mti, const std::string& proc, const std::string& req);
+
+  // Verify (host_verify.cpp): the MAC, the keys' holder, the PIN, the message type.
+  void Verify(Exchange& x);
+  void VerifyMac(Exchange& x);
+  void NoteKeyHolder(const Exchange& x);
+  void VerifyPin(Exchange& x);
+  WorkingKeys KeysFor(const std::string& tid);
   std::string ExpectedPin(const std::string& pan) const;
+
+  // Decide (host_decide.cpp): one row per request code, naming the message type
+  // it comes in and what the host answers.
+  struct Answer {
+    std::string_view req;  // request code; "" any other code in that message type
+    std::string_view mti;
+    void (Host::*answer)(Exchange& x, Message& rep);  // nullptr: the approval alone
+  };
+  static const Answer kAnswers[];
+  Message Decide(Exchange& x);
+  void ReplyFields(const Exchange& x, Message& rep) const;
+  void Approve(Exchange& x, Message& rep);
+  void SellVoucher(Exchange& x, Message& rep);
+  void Reverse(Exchange& x, Message& rep);
+  void Advise(Exchange& x, Message& rep);
+  void IssueKeys(Exchange& x, Message& rep);
+  void SendParameters(Exchange& x, Message& rep);
+  void SendShebaList(Exchange& x, Message& rep);
+  void ChooseSheba(Exchange& x, Message& rep);
 
   std::mutex mu_;
   std::string master_, master_pin_;
