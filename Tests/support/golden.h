@@ -12,8 +12,8 @@ inline const char kMacKey[] = "1032547698BADCFEEFCDAB8967452301";
 inline const char kPinKey[] = "0123456789ABCDEFFEDCBA9876543210";
 inline const char kDataKey[] = "FEDCBA98765432100123456789ABCDEF";
 
-inline const char kPurchase[] = "purchase_0200.bin";       // the request, without its MAC
-inline const char kApproval[] = "approval_0210.bin";       // hostsim's approval of it, MAC under kMacKey
+inline const char kPurchase[] = "purchase_0200.bin";           // the request, without its MAC
+inline const char kApproval[] = "approval_0210.bin";           // hostsim's approval of it, MAC under kMacKey
 inline const char kKeyInjection[] = "key_injection_0810.bin";  // hostsim's keys, MAC under kMasterKey
 
 // The bytes of Tests/golden/name ("" when missing).

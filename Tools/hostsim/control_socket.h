@@ -10,9 +10,9 @@
 namespace hostsim {
 
 struct ControlLimits {
-  size_t max_clients = 16;        // one more is told "error: too many clients" and closed
-  size_t max_line = 64 * 1024;    // a longer line: "error: line too long", then closed
-  size_t max_pending = 1 << 20;   // answers waiting unread: no more lines read past this
+  size_t max_clients = 16;                // one more is told "error: too many clients" and closed
+  size_t max_line = 64 * 1024;            // a longer line: "error: line too long", then closed
+  size_t max_pending = 1 << 20;           // answers waiting unread: no more lines read past this
   std::chrono::milliseconds idle{60000};  // a client silent this long: "error: idle for too long", closed
 };
 

@@ -53,14 +53,17 @@ std::string LogLine(const Exchange& x, const Rule* rule, const Message& rep, con
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &x.now);
   std::ostringstream log;
   log << "{\"time\":" << JsonString(stamp);
-  log << ",\"mti\":" << JsonString(x.mti) << ",\"proc\":" << JsonString(x.proc)
-      << ",\"req\":" << JsonString(x.req) << ",\"stan\":" << JsonString(req.Get(11))
-      << ",\"tid\":" << JsonString(req.Get(41)) << ",\"amount\":" << JsonString(req.Get(4))
-      << ",\"pan\":" << JsonString(MaskPan(req.Get(2))) << ",\"f48\":" << JsonString(x.f48);
+  log << ",\"mti\":" << JsonString(x.mti) << ",\"proc\":" << JsonString(x.proc) << ",\"req\":" << JsonString(x.req)
+      << ",\"stan\":" << JsonString(req.Get(11)) << ",\"tid\":" << JsonString(req.Get(41))
+      << ",\"amount\":" << JsonString(req.Get(4)) << ",\"pan\":" << JsonString(MaskPan(req.Get(2)))
+      << ",\"f48\":" << JsonString(x.f48);
   if (!x.readable())
     log << ",\"error\":" << JsonString(ParseErrorName(x.parsed.error)) << ",\"field\":" << x.parsed.field;
   log << ",\"mac_ok\":" << (x.mac_ok ? "true" : "false") << ",\"mac_key\":" << JsonString(x.mac_key_name)
-      << ",\"pin_ok\":" << (x.pin_ok < 0 ? "null" : x.pin_ok ? "true" : "false");
+      << ",\"pin_ok\":"
+      << (x.pin_ok < 0 ? "null"
+          : x.pin_ok   ? "true"
+                       : "false");
   if (!x.ledger.empty()) log << ",\"ledger\":" << JsonString(x.ledger);
   bool no39 = rule && rule->no39;
   log << ",\"rule\":" << JsonString(rule ? rule->text : "default") << ",\"reply\":{\"mti\":" << JsonString(rep.mti)
@@ -87,8 +90,7 @@ std::string MaskPan(const std::string& pan) {
 
 Host::Host(std::string master_key, std::string master_pin_key)
     : master_(std::move(master_key)), master_pin_(std::move(master_pin_key)) {
-  profile_.sheba = {"IR820540102680020817909002", "IR062960000000100324200001",
-                    "IR550170000000110658423007"};
+  profile_.sheba = {"IR820540102680020817909002", "IR062960000000100324200001", "IR550170000000110658423007"};
   cards_["5894631234567890"] = "1234";
 }
 
@@ -128,8 +130,7 @@ Exchange Host::Receive(const std::string& frame) {
 
 Rule* Host::MatchRule(const std::string& mti, const std::string& proc, const std::string& req) {
   for (auto& r : rules_) {
-    if ((!r.mti.empty() && r.mti != mti) || (!r.proc.empty() && r.proc != proc) ||
-        (!r.req.empty() && r.req != req))
+    if ((!r.mti.empty() && r.mti != mti) || (!r.proc.empty() && r.proc != proc) || (!r.req.empty() && r.req != req))
       continue;
     ++r.seen;
     if (r.occurrence == 0 || r.occurrence == r.seen) return &r;

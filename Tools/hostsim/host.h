@@ -29,9 +29,9 @@ struct WorkingKeys {
 struct Profile {
   std::string tid = "12345678";
   std::string mid = "000000000012345";
-  std::string name = "فروشگاه نمونه";      // tag 50
-  std::string psp = "شاپرک";               // tag 62
-  std::string line2 = "تهران";             // tag 59
+  std::string name = "فروشگاه نمونه";       // tag 50
+  std::string psp = "شاپرک";                // tag 62
+  std::string line2 = "تهران";              // tag 59
   std::string callcenter = "021-00000000";  // tag 61
   std::string cardreader = "1";             // tag 79
   std::vector<std::string> sheba;           // 26-character accounts, tag 33
@@ -44,14 +44,14 @@ struct Rule {
   std::string mti, proc, req;  // empty matches every value
   int occurrence = 0;          // 0 every match, else only the nth
   int seen = 0;
-  std::string code;            // forced field 39 ("" answers as the host would)
+  std::string code;  // forced field 39 ("" answers as the host would)
   bool no_reply = false, close_mid = false, garbage = false, bad_mac = false, no_mac = false;
   bool wrong_mti = false, wrong_stan = false, no39 = false, secondary = false;
   bool overlong = false, bad_length = false, no37 = false, short_key = false;
-  std::string datetime;        // MMDDhhmmss for fields 13 and 12
+  std::string datetime;  // MMDDhhmmss for fields 13 and 12
   int delay_ms = 0;
   std::map<std::string, std::string> tags;  // reply field-48 tags set or replaced
-  std::string text;            // the rule as written, for the log
+  std::string text;                         // the rule as written, for the log
 };
 
 struct Outcome {
@@ -59,7 +59,7 @@ struct Outcome {
   bool send = true;        // false: no reply at all
   bool close_mid = false;  // send part of the reply, then close the connection
   int delay_ms = 0;
-  std::string log_line;    // one JSON object, no newline
+  std::string log_line;  // one JSON object, no newline
 };
 
 struct Exchange;  // one request on its way through the host (host_parts.h)
@@ -127,7 +127,7 @@ class Host {
   std::string master_, master_pin_;
   Profile profile_;
   std::map<std::string, WorkingKeys> keys_;  // per TID
-  std::string last_keyed_tid_;  // the terminal of the latest key injection
+  std::string last_keyed_tid_;               // the terminal of the latest key injection
   bool fixed_keys_ = false;
   WorkingKeys fixed_;
   std::map<std::string, std::string> cards_;  // PAN -> PIN

@@ -44,8 +44,7 @@ void ReadFrame(const std::string& frame, Exchange& x) {
   if (x.readable() && x.request().Has(64)) x.mac_data = frame.substr(kTpduSize, x.parsed.mac_offset);
 }
 
-std::string Frame(const std::string& request_tpdu, Message rep, const std::string& mac_key,
-                  const WireFaults& faults) {
+std::string Frame(const std::string& request_tpdu, Message rep, const std::string& mac_key, const WireFaults& faults) {
   FitForWire(rep);
   bool with_mac = !faults.no_mac && !mac_key.empty();
   PackOptions opt;

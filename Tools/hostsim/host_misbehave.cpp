@@ -77,30 +77,30 @@ std::string Tag(Rule& r, const RuleArgs& args) {
 }
 
 const RuleWord kRuleWords[] = {
-    {"mti=", 0, Select<&Rule::mti>},          // matches this message type only
-    {"proc=", 0, Select<&Rule::proc>},        // this processing code only
-    {"req=", 0, Select<&Rule::req>},          // this request code only
-    {"n=", 0, Occurrence},                    // the nth matching request only
-    {"*", 0, Nothing},                        // answer as the host would
+    {"mti=", 0, Select<&Rule::mti>},    // matches this message type only
+    {"proc=", 0, Select<&Rule::proc>},  // this processing code only
+    {"req=", 0, Select<&Rule::req>},    // this request code only
+    {"n=", 0, Occurrence},              // the nth matching request only
+    {"*", 0, Nothing},                  // answer as the host would
     {"approve", 0, Nothing},
-    {"decline", 1, Decline},                  // field 39 forced to CODE
+    {"decline", 1, Decline},  // field 39 forced to CODE
     {"91", 0, Code91},
     {"noreply", 0, Set<&Rule::no_reply>},
-    {"close", 0, Set<&Rule::close_mid>},      // half the reply, then close
+    {"close", 0, Set<&Rule::close_mid>},  // half the reply, then close
     {"garbage", 0, Set<&Rule::garbage>},
     {"badmac", 0, Set<&Rule::bad_mac>},
     {"nomac", 0, Set<&Rule::no_mac>},
-    {"wrongmti", 0, Set<&Rule::wrong_mti>},   // the request's message type
-    {"wrongstan", 0, Set<&Rule::wrong_stan>}, // the request's trace + 1
+    {"wrongmti", 0, Set<&Rule::wrong_mti>},    // the request's message type
+    {"wrongstan", 0, Set<&Rule::wrong_stan>},  // the request's trace + 1
     {"no39", 0, Set<&Rule::no39>},
-    {"secondary", 0, Set<&Rule::secondary>},  // a secondary bitmap
-    {"overlong", 0, Set<&Rule::overlong>},    // a length prefix 100 bytes too long
-    {"badlength", 0, Set<&Rule::bad_length>}, // a 9F length nibble
+    {"secondary", 0, Set<&Rule::secondary>},   // a secondary bitmap
+    {"overlong", 0, Set<&Rule::overlong>},     // a length prefix 100 bytes too long
+    {"badlength", 0, Set<&Rule::bad_length>},  // a 9F length nibble
     {"no37", 0, Set<&Rule::no37>},
-    {"shortkey", 0, Set<&Rule::short_key>},   // a 30-digit tag 46
-    {"datetime", 1, DateTime},                // MMDDhhmmss for fields 13 and 12
-    {"delay", 1, Delay},                      // MS before the reply
-    {"tag", 2, Tag},                          // TT VALUE in the reply's field 48
+    {"shortkey", 0, Set<&Rule::short_key>},  // a 30-digit tag 46
+    {"datetime", 1, DateTime},               // MMDDhhmmss for fields 13 and 12
+    {"delay", 1, Delay},                     // MS before the reply
+    {"tag", 2, Tag},                         // TT VALUE in the reply's field 48
 };
 
 const RuleWord* FindRuleWord(const std::string& w) {

@@ -14,23 +14,23 @@ namespace hostsim {
 
 // One request on its way through the host, from its frame to the reply.
 struct Exchange {
-  std::tm now{};          // the host's clock when the request came
-  std::string tpdu;       // as received (shorter when the frame was)
-  ParseResult parsed;     // the request's message
-  std::string mac_data;   // the bytes its MAC covers, when it carries one
-  std::string mti, proc;  // fields 0 and 3
-  std::string req;        // the request code of field 62 ("" when it has none)
-  std::string f48;        // field 48 as received
-  std::string tid;        // the terminal the request is for (its keys' owner)
-  bool legacy995 = false; // a parameter download of the earlier release (tag 01 "02")
+  std::tm now{};           // the host's clock when the request came
+  std::string tpdu;        // as received (shorter when the frame was)
+  ParseResult parsed;      // the request's message
+  std::string mac_data;    // the bytes its MAC covers, when it carries one
+  std::string mti, proc;   // fields 0 and 3
+  std::string req;         // the request code of field 62 ("" when it has none)
+  std::string f48;         // field 48 as received
+  std::string tid;         // the terminal the request is for (its keys' owner)
+  bool legacy995 = false;  // a parameter download of the earlier release (tag 01 "02")
 
   // Filled by verify, then decide.
   std::string code;                   // field 39 of the reply; "" until decided
   std::string mac_key;                // the key of the reply's MAC ("" none)
   std::string mac_key_name = "none";  // for the log: "MasterKey" or "SEC_M"
   bool mac_ok = false;
-  int pin_ok = -1;                    // -1 no PIN block, else 0 or 1
-  std::string ledger;                 // what the reply did to the ledger, for the log
+  int pin_ok = -1;     // -1 no PIN block, else 0 or 1
+  std::string ledger;  // what the reply did to the ledger, for the log
 
   const Message& request() const { return parsed.message; }
   bool readable() const { return parsed.error == ParseError::None; }
@@ -64,8 +64,7 @@ void ReadFrame(const std::string& frame, Exchange& x);
 // The reply on the wire: the 2-byte length, the request's TPDU with its addresses
 // swapped, the message cut to what its fields hold and, under mac_key (none when
 // empty), its MAC; with the faults asked for.
-std::string Frame(const std::string& request_tpdu, Message rep, const std::string& mac_key,
-                  const WireFaults& faults);
+std::string Frame(const std::string& request_tpdu, Message rep, const std::string& mac_key, const WireFaults& faults);
 
 // --- Text ---
 

@@ -39,12 +39,12 @@ const size_t kAnyCount = size_t(-1);
 }  // namespace
 
 const Host::CommandRow Host::kCommands[] = {
-    {"on", 1, kAnyCount, &Host::AddRule},        // on [SELECTOR...] ACTION...
-    {"clear", 1, kAnyCount, &Host::ClearRules},  // clear
+    {"on", 1, kAnyCount, &Host::AddRule},          // on [SELECTOR...] ACTION...
+    {"clear", 1, kAnyCount, &Host::ClearRules},    // clear
     {"profile", 2, kAnyCount, &Host::SetProfile},  // profile KEY VALUE
-    {"sheba", 2, kAnyCount, &Host::AddSheba},    // sheba clear | sheba ACCOUNT26 [active]
-    {"card", 3, 3, &Host::AddCard},              // card PAN PIN
-    {"keys", 4, 4, &Host::FixKeys},              // keys MAC PIN DATA
+    {"sheba", 2, kAnyCount, &Host::AddSheba},      // sheba clear | sheba ACCOUNT26 [active]
+    {"card", 3, 3, &Host::AddCard},                // card PAN PIN
+    {"keys", 4, 4, &Host::FixKeys},                // keys MAC PIN DATA
 };
 
 std::string Host::Command(const std::string& raw) {

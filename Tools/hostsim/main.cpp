@@ -65,7 +65,7 @@ std::string ProvisionedValue(const std::string& home, const std::string& key) {
 }
 
 bool Exists(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return stat(p.c_str(), &st) == 0;
 }
 
@@ -178,17 +178,28 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--home") opt.home = value();
-    else if (a == "--port") opt.port = std::atoi(value().c_str());
-    else if (a == "--tls") opt.tls = 1;
-    else if (a == "--plain") opt.tls = 0;
-    else if (a == "--script") opt.script = value();
-    else if (a == "--log") opt.log = value();
-    else if (a == "--control") opt.control = value();
-    else if (a == "--control-idle") opt.control_idle_ms = std::atol(value().c_str());
-    else if (a == "--cert") opt.cert = value();
-    else if (a == "--key") opt.key = value();
-    else if (a == "--command") opt.command = value();
+    if (a == "--home")
+      opt.home = value();
+    else if (a == "--port")
+      opt.port = std::atoi(value().c_str());
+    else if (a == "--tls")
+      opt.tls = 1;
+    else if (a == "--plain")
+      opt.tls = 0;
+    else if (a == "--script")
+      opt.script = value();
+    else if (a == "--log")
+      opt.log = value();
+    else if (a == "--control")
+      opt.control = value();
+    else if (a == "--control-idle")
+      opt.control_idle_ms = std::atol(value().c_str());
+    else if (a == "--cert")
+      opt.cert = value();
+    else if (a == "--key")
+      opt.key = value();
+    else if (a == "--command")
+      opt.command = value();
     else {
       Usage();
       return 2;
@@ -291,8 +302,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::cout << "hostsim: listening on 127.0.0.1:" << ntohs(addr.sin_port) << (opt.tls ? " tls" : " plain")
-            << ", log " << opt.log << (opt.control.empty() ? "" : ", control " + opt.control) << std::endl;
+  std::cout << "hostsim: listening on 127.0.0.1:" << ntohs(addr.sin_port) << (opt.tls ? " tls" : " plain") << ", log "
+            << opt.log << (opt.control.empty() ? "" : ", control " + opt.control) << std::endl;
   for (;;) {
     int fd = accept(lfd, nullptr, nullptr);
     if (fd < 0) {

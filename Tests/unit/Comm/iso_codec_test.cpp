@@ -234,21 +234,24 @@ std::string HexOf(const std::string& text) {
 const std::string k173 = Repeat("A", 173), k900 = Repeat("x", 900);
 
 const CoderCase kCoders[] = {
-    {2, "5894631234567890", "165894631234567890", ""},          // LLVAR track, even
-    {2, "5894631234567890123", "1958946312345678901230", ""},   // 19 + 10 bytes
-    {35, "5894631234567890=2512101", "24589463123456789" "0D2512101", ""},
-    {22, "021", "0021", ""},                                    // fixed numeric, odd max
+    {2, "5894631234567890", "165894631234567890", ""},         // LLVAR track, even
+    {2, "5894631234567890123", "1958946312345678901230", ""},  // 19 + 10 bytes
+    {35, "5894631234567890=2512101",
+     "24589463123456789"
+     "0D2512101",
+     ""},
+    {22, "021", "0021", ""},  // fixed numeric, odd max
     {11, "000123", "000123", ""},
     {4, "000000050000", "000000050000", ""},
-    {4, "500", "000000000500", "000000000500"},                 // right-aligned, zero-filled
-    {3, "00000a", "00000A", "00000A"},                          // hex letters of either case
+    {4, "500", "000000000500", "000000000500"},  // right-aligned, zero-filled
+    {3, "00000a", "00000A", "00000A"},           // hex letters of either case
     {0, "0210", "0210", ""},
-    {41, "1234", HexOf("1234    "), "1234    "},                // fixed text, space-padded
+    {41, "1234", HexOf("1234    "), "1234    "},  // fixed text, space-padded
     {39, "00", "3030", ""},
-    {24, "0300", "0300", ""},                                   // fixed raw
+    {24, "0300", "0300", ""},  // fixed raw
     {52, "70E535F9B5889C4F", "70E535F9B5889C4F", ""},
-    {48, HexOf(k173), "0173" + HexOf(k173), ""},                // LLLVAR 173 -> 01 73
-    {48, HexOf(k900), "0900" + HexOf(k900), ""},                // LLLVAR 900 -> 09 00
+    {48, HexOf(k173), "0173" + HexOf(k173), ""},  // LLLVAR 173 -> 01 73
+    {48, HexOf(k900), "0900" + HexOf(k900), ""},  // LLLVAR 900 -> 09 00
     {62, HexOf("14200000097531864"), "0017" + HexOf("14200000097531864"), ""},
     {63, Repeat("5A", 1000), "1000" + Repeat("5A", 1000), ""},  // the largest field whole
 };
@@ -376,8 +379,8 @@ TEST(IsoCodec, unpack_rejects_truncation_at_every_byte) {
 
 struct ReplyDefect {
   const char* what;
-  size_t at;           // byte of the golden message replaced
-  std::string bytes;   // hex
+  size_t at;          // byte of the golden message replaced
+  std::string bytes;  // hex
   int result;
 };
 
@@ -444,7 +447,7 @@ TEST(IsoCodec, unpack_clears_present_buffers_whole_and_keeps_absent_ones) {
 
 TEST(IsoCodec, fields_without_a_table_row_are_skipped_both_ways) {
   auto f = Base();
-  BitmapSetBit(f->ucBitMap, 8);   // no row for 8, 15 or 53
+  BitmapSetBit(f->ucBitMap, 8);  // no row for 8, 15 or 53
   BitmapSetBit(f->ucBitMap, 15);
   BitmapSetBit(f->ucBitMap, 53);
   Bytes out;

@@ -85,13 +85,13 @@ Message GoldenPurchase() {
 std::string GoldenPurchaseBytes() {
   return Bytes({0x02, 0x00, 0x70, 0x38, 0x05, 0x80, 0x20, 0x81, 0x90, 0x05}) +
          Bytes({0x16, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90}) +  // 2
-         Bytes({0x00, 0x00, 0x00}) +                                     // 3
-         Bytes({0x00, 0x00, 0x00, 0x05, 0x00, 0x00}) +                   // 4
-         Bytes({0x00, 0x01, 0x23}) +                                     // 11
-         Bytes({0x10, 0x11, 0x12}) + Bytes({0x12, 0x21}) +               // 12, 13
-         Bytes({0x00, 0x21}) + Bytes({0x00, 0x03}) + Bytes({0x10}) +     // 22, 24, 25
-         Bytes({0x24, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90, 0xD2, 0x51, 0x21, 0x01}) +
-         "1234    " + Bytes({0x00, 0x06}) + "010200" + "364" +           // 41, 48, 49
+         Bytes({0x00, 0x00, 0x00}) +                                      // 3
+         Bytes({0x00, 0x00, 0x00, 0x05, 0x00, 0x00}) +                    // 4
+         Bytes({0x00, 0x01, 0x23}) +                                      // 11
+         Bytes({0x10, 0x11, 0x12}) + Bytes({0x12, 0x21}) +                // 12, 13
+         Bytes({0x00, 0x21}) + Bytes({0x00, 0x03}) + Bytes({0x10}) +      // 22, 24, 25
+         Bytes({0x24, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90, 0xD2, 0x51, 0x21, 0x01}) + "1234    " +
+         Bytes({0x00, 0x06}) + "010200" + "364" +  // 41, 48, 49
          Bytes({1, 2, 3, 4, 5, 6, 7, 8}) + Bytes({0x00, 0x17}) + "14200000097531864";
 }
 
@@ -115,8 +115,8 @@ TEST(HostsimCodec, writes_length_prefixes_as_bcd) {
     int field;
     std::string value;
     std::string prefix_hex;
-  } cases[] = {{48, std::string(173, 'x'), "0173"}, {48, std::string(900, 'x'), "0900"},
-               {2, "5894631234567890123", "19"}};
+  } cases[] = {
+      {48, std::string(173, 'x'), "0173"}, {48, std::string(900, 'x'), "0900"}, {2, "5894631234567890123", "19"}};
   for (const auto& c : cases) {
     Message m;
     m.mti = "0800";
@@ -173,13 +173,18 @@ TEST(HostsimCodec, rejects_malformed_messages) {
 }
 
 TEST(HostsimCodec, reads_text_tlv_lists) {
-  std::string list = "010200" "40012" "4308VEK1.1.6" "4520" + std::string(32, 'A');
+  std::string list =
+      "010200"
+      "40012"
+      "4308VEK1.1.6"
+      "4520" +
+      std::string(32, 'A');
   EXPECT_EQ(hostsim::FindTlv(list, "01").value_or("?"), "00");
   EXPECT_EQ(hostsim::FindTlv(list, "43").value_or("?"), "VEK1.1.6");
   EXPECT_EQ(hostsim::FindTlv(list, "45").value_or("?"), std::string(32, 'A'));
   EXPECT_FALSE(hostsim::FindTlv(list, "46"));
-  EXPECT_FALSE(hostsim::FindTlv("01ZZ00", "01"));     // non-hex length
-  EXPECT_FALSE(hostsim::FindTlv("0105000", "01"));    // runs past the end
+  EXPECT_FALSE(hostsim::FindTlv("01ZZ00", "01"));   // non-hex length
+  EXPECT_FALSE(hostsim::FindTlv("0105000", "01"));  // runs past the end
   EXPECT_EQ(hostsim::MakeTlv("33", std::string(41, '1')).substr(0, 4), "3329");
 }
 
@@ -345,7 +350,9 @@ TEST(HostsimIranSystem, encodes_farsi_with_joining_forms_in_logical_order) {
   // these bytes to the visual order F9 93, which shapes as beh initial, heh final.
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("به")), "93F9");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("ب")), "92");
-  EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("۱۴۰۲ A")), "81848082" "2041");
+  EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("۱۴۰۲ A")),
+            "81848082"
+            "2041");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("دا")), "A290");  // neither joins on
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("شاپرک")), "AA9195A4ED");
 }
@@ -372,8 +379,8 @@ class HostsimProcess {
   explicit HostsimProcess(const std::vector<std::string>& extra) {
     control_ = home_.path("hostsim.ctl");
     log_ = home_.path("hostsim.log.jsonl");
-    std::vector<std::string> args = {BuildDir() + "/Tools/hostsim/hostsim", "--home", home_.root(),
-                                     "--port", "0", "--control", control_};
+    std::vector<std::string> args = {
+        BuildDir() + "/Tools/hostsim/hostsim", "--home", home_.root(), "--port", "0", "--control", control_};
     args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
     EXPECT_EQ(pipe(out), 0);
@@ -436,10 +443,10 @@ class HostsimProcess {
 
 // A plain TCP client: sends one framed request, reads what comes back.
 struct Reply {
-  bool got = false;         // a whole frame arrived
-  bool closed = false;      // the connection ended before a whole frame
-  size_t prefix = 0;        // the 2-byte length
-  std::string packet;       // TPDU + message as received
+  bool got = false;     // a whole frame arrived
+  bool closed = false;  // the connection ended before a whole frame
+  size_t prefix = 0;    // the 2-byte length
+  std::string packet;   // TPDU + message as received
   hostsim::ParseResult parsed;
 };
 
@@ -511,8 +518,8 @@ struct Terminal {
     if (req == "972" || req == "973") m.fields[25] = "29";
     return m;
   }
-  Message Financial(const std::string& mti, const std::string& proc, const std::string& req,
-                    const std::string& pin, const std::string& pan = "5894631234567890") {
+  Message Financial(const std::string& mti, const std::string& proc, const std::string& req, const std::string& pin,
+                    const std::string& pan = "5894631234567890") {
     Message m;
     m.mti = mti;
     m.fields[2] = pan;
@@ -587,10 +594,12 @@ TEST_F(HostsimExchange, issues_keys_and_verifies_mac_and_pin_of_a_purchase) {
   EXPECT_TRUE(MacOk(p, term_.sec_m));
 
   // Wrong PIN, wrong MAC key, balance, malformed request.
-  EXPECT_EQ(c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "9999"), term_.sec_m))
-                .parsed.message.Get(39), "55");
-  EXPECT_EQ(c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "1234"), term_.master))
-                .parsed.message.Get(39), "63");
+  EXPECT_EQ(
+      c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "9999"), term_.sec_m)).parsed.message.Get(39),
+      "55");
+  EXPECT_EQ(
+      c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "1234"), term_.master)).parsed.message.Get(39),
+      "63");
   Reply b = c.Exchange(term_.Build(term_.Financial("0100", "310000", "108", "1234"), term_.sec_m));
   EXPECT_EQ(b.parsed.message.mti, "0110");
   EXPECT_EQ(b.parsed.message.Get(54), "1001364C000012345678");
@@ -625,8 +634,11 @@ TEST_F(HostsimExchange, issues_keys_and_verifies_mac_and_pin_of_a_purchase) {
   EXPECT_NE(log.find("\"pin_ok\":false"), std::string::npos);
   EXPECT_NE(log.find("\"mac_ok\":true"), std::string::npos);
   // Never card data, PIN blocks or keys.
-  std::vector<std::string> secrets = {"5894631234567890", "2512101", hostsim::ToHex(term_.sec_m),
-                                      hostsim::ToHex(term_.sec_p), hostsim::ToHex(term_.master),
+  std::vector<std::string> secrets = {"5894631234567890",
+                                      "2512101",
+                                      hostsim::ToHex(term_.sec_m),
+                                      hostsim::ToHex(term_.sec_p),
+                                      hostsim::ToHex(term_.master),
                                       hostsim::ToHex(term_.master_pin),
                                       hostsim::ToHex(ClientPinBlock("1234", "5894631234567890", term_.sec_p)),
                                       hostsim::FindTlv(vr.parsed.message.Get(48), "71").value_or("?"),
@@ -687,24 +699,49 @@ TEST_F(HostsimExchange, scripted_behaviours_shape_the_reply) {
   std::vector<Case> cases = {
       {"decline 51", [](const Reply& r) { EXPECT_EQ(r.parsed.message.Get(39), "51"); }},
       {"91", [](const Reply& r) { EXPECT_EQ(r.parsed.message.Get(39), "91"); }},
-      {"badmac", [&](const Reply& r) { EXPECT_FALSE(MacOk(r, term_.sec_m)); EXPECT_TRUE(r.parsed.message.Has(64)); }},
-      {"nomac", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(64)); EXPECT_EQ(r.parsed.error, ParseError::None); }},
+      {"badmac",
+       [&](const Reply& r) {
+         EXPECT_FALSE(MacOk(r, term_.sec_m));
+         EXPECT_TRUE(r.parsed.message.Has(64));
+       }},
+      {"nomac",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(64));
+         EXPECT_EQ(r.parsed.error, ParseError::None);
+       }},
       {"wrongmti", [](const Reply& r) { EXPECT_EQ(r.parsed.message.mti, "0200"); }},
-      {"wrongstan", [&](const Reply& r) {
+      {"wrongstan",
+       [&](const Reply& r) {
          char next[8];
          std::snprintf(next, sizeof next, "%06d", term_.stan);
          EXPECT_EQ(r.parsed.message.Get(11), next);
        }},
-      {"no39", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(39)); EXPECT_EQ(r.parsed.error, ParseError::None); }},
-      {"no37", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(37)); EXPECT_EQ(r.parsed.message.Get(39), "00"); }},
+      {"no39",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(39));
+         EXPECT_EQ(r.parsed.error, ParseError::None);
+       }},
+      {"no37",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(37));
+         EXPECT_EQ(r.parsed.message.Get(39), "00");
+       }},
       {"secondary", [](const Reply& r) { EXPECT_EQ(r.parsed.error, ParseError::SecondaryBitmap); }},
       {"badlength", [](const Reply& r) { EXPECT_EQ(r.parsed.error, ParseError::BadLength); }},
-      {"garbage", [](const Reply& r) { EXPECT_TRUE(r.got); EXPECT_NE(r.parsed.error, ParseError::None); }},
-      {"datetime 0101235959", [](const Reply& r) {
+      {"garbage",
+       [](const Reply& r) {
+         EXPECT_TRUE(r.got);
+         EXPECT_NE(r.parsed.error, ParseError::None);
+       }},
+      {"datetime 0101235959",
+       [](const Reply& r) {
          EXPECT_EQ(r.parsed.message.Get(13), "0101");
          EXPECT_EQ(r.parsed.message.Get(12), "235959");
        }},
-      {"tag 71 A*255", [](const Reply& r) { EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A')); }},
+      {"tag 71 A*255",
+       [](const Reply& r) {
+         EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A'));
+       }},
   };
   for (const auto& cs : cases) {
     ASSERT_EQ(host_.Control("clear"), "ok");
@@ -780,8 +817,8 @@ TEST(HostsimScript, script_file_rules_and_bad_lines) {
   EXPECT_EQ(c.Exchange(term.Build(term.Tm("996"), term.master)).parsed.message.Get(39), "00");
 
   WriteFileBytes(script, "on mti=0200 fly\n");
-  std::string cmd = BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " +
-                    script + " 2>/dev/null";
+  std::string cmd =
+      BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " + script + " 2>/dev/null";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 
