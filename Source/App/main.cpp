@@ -6,15 +6,16 @@
 #include "AppStartup.h"
 #include "ConfigAccess.h"
 #include "JournalMaintenance.h"
+#include "LoadingScreen.h"
 #include "MasterKeys.h"
 #include "PcPosLink.h"
+#include "PrintCanvas.h"
 #include "RecordFiles.h"
-#include "StoreForward.h"
 #include "ReleaseName.h"
+#include "StoreForward.h"
 #include "TerminalManagement.h"
 #include "Timers.h"
 #include "TranObj.h"
-#include "LoadingScreen.h"
 #include "VisualText.h"
 #include "keypad.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   InitPcPosTcp();
   ClearTranObjects();
   Journal_Init();
+  InitPrintCanvas();
 
   TimeoutStart(&m_timeoutReversVerify, 60000);
   TimeoutStart(&m_timeoutReboot, 86400000);

@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "Calendar.h"
-#include "QELUIDisplay.h"
 #include "ConfigAccess.h"
-#include "RequestBuilders.h"
 #include "Connection.h"
 #include "MasterKeys.h"
 #include "OnlineProc.h"
+#include "PrintCanvas.h"
+#include "PrinterAccess.h"
+#include "QELUIDisplay.h"
 #include "RecordFiles.h"
+#include "RequestBuilders.h"
 #include "StoreForward.h"
 #include "TranObj.h"
-#include "config.h"
 #include "VisualText.h"
+#include "config.h"
 #include "config_store_support.h"
 #include "frame_items.h"
 #include "pc_internal.h"
@@ -136,6 +138,28 @@ TEST_F(OnlineProcTest, reply_outcomes_give_result_queues_and_retry_flag) {
   ASSERT_GE(mtis.size(), 2u);
   EXPECT_EQ(mtis[0], "0200");
   EXPECT_EQ(mtis[1], "0220");
+}
+
+TEST_F(OnlineProcTest, an_exchange_that_prints_its_header_starts_the_receipt_from_a_fresh_print_state) {
+  ScriptedHost host;
+  host.Configure();
+  for (int preprint : {0, 1}) {
+    SCOPED_TRACE(preprint);
+    host.Push(Approve());
+    NewPurchase();
+    Connect();
+    // What the last receipt left: its merchant copy, a position on the canvas.
+    Customer_Copy = 1;
+    Current_YValue = 345;
+    int result = -1;
+    Quiet([&] { result = OnlineCommProcBasic(1, preprint); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Customer_Copy, preprint ? 0 : 1);
+    EXPECT_EQ(Current_YValue, preprint ? 0 : 345);
+  }
+  Customer_Copy = 0;
+  Current_YValue = 0;
+  g_PrePrintFlag = 0;
 }
 
 TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
@@ -297,13 +321,19 @@ TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store
   // UTF-8 presentation forms in the same order: seen initial U+FEB3, peh medial
   // U+FB59, heh medial U+FEEC, reh final U+FEAE.
   const std::string pspHex = "A895FAA4";
-  const std::string pspUtf8 = "\xEF\xBA\xB3" "\xEF\xAD\x99" "\xEF\xBB\xAC" "\xEF\xBA\xAE";
+  const std::string pspUtf8 =
+      "\xEF\xBA\xB3"
+      "\xEF\xAD\x99"
+      "\xEF\xBB\xAC"
+      "\xEF\xBA\xAE";
   struct Case {
     std::string name;
     std::string stored;
   } cases[] = {
       {std::string(50, 'N'), std::string(40, 'N')},
-      {"ABCDE\xFF" "GHIJ", std::string("ABCDE GHIJ") + std::string(30, '\0')},
+      {"ABCDE\xFF"
+       "GHIJ",
+       std::string("ABCDE GHIJ") + std::string(30, '\0')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
@@ -320,7 +350,9 @@ TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store
 }
 
 TEST_F(OnlineProcTest, sheba_list_stores_each_record_the_last_flagged_as_active_and_zeros_the_rest) {
-  auto record = [](char flag, char fill) { return std::string(1, flag) + "IR" + std::string(24, fill) + std::string(14, ' '); };
+  auto record = [](char flag, char fill) {
+    return std::string(1, flag) + "IR" + std::string(24, fill) + std::string(14, ' ');
+  };
   std::string text = Tag(33, record('0', '1') + record('1', '2') + record('1', '3'));
   for (int i = 1; i <= 10; ++i) PutCfgData(ConfigPath("SHEBA._%d.ID", i), "x", 1);
   SaveShebaListFromResponse(text.c_str(), static_cast<int>(text.size()));
@@ -337,8 +369,7 @@ TEST_F(OnlineProcTest, handlers_run_only_on_an_approval_of_their_own_type) {
     int type;
     const char* code;
     bool stored;
-  } cases[] = {
-      {TRANS_KEY_INJECTION, "05", false}, {TRANS_GET_PARAM, "00", false}, {TRANS_KEY_INJECTION, "00", true}};
+  } cases[] = {{TRANS_KEY_INJECTION, "05", false}, {TRANS_GET_PARAM, "00", false}, {TRANS_KEY_INJECTION, "00", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + c.code);
     PutCfgData("TERMINAL.SEC_M", "old", 3);
