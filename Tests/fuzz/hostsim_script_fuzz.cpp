@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The purchase is MAC'd with the MAC key the injection issued, when one came.
   std::string mac_key(16, '\0');
   if (k.wire.size() > 7) {
-    hostsim::ParseResult r =
-        hostsim::Parse(reinterpret_cast<const uint8_t*>(k.wire.data()) + 7, k.wire.size() - 7);
+    hostsim::ParseResult r = hostsim::Parse(reinterpret_cast<const uint8_t*>(k.wire.data()) + 7, k.wire.size() - 7);
     auto m = hostsim::FromHex(hostsim::FindTlv(r.message.Get(48), "45").value_or(""));
     if (r.error == hostsim::ParseError::None && m && m->size() == 16)
       mac_key = hostsim::TripleDesEcb(kMaster, *m, false);

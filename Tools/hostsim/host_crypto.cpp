@@ -13,8 +13,7 @@ namespace {
 // Two-key triple DES of whole blocks in one cipher call, no padding, IV zero.
 std::string TripleDes(const EVP_CIPHER* cipher, const std::string& key, const std::string& data, bool encrypt) {
   if (key.size() != 16 || data.size() % 8) return {};
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                      EVP_CIPHER_CTX_free);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   std::string out(data.size() + 8, '\0');
   int n = 0, tail = 0;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
@@ -22,8 +21,7 @@ std::string TripleDes(const EVP_CIPHER* cipher, const std::string& key, const st
   if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, iv, encrypt ? 1 : 0) != 1) return {};
   EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
   auto* o = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(data.data()),
-                       int(data.size())) != 1 ||
+  if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(data.data()), int(data.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
     return {};
   out.resize(size_t(n) + size_t(tail));
@@ -77,8 +75,10 @@ std::optional<std::string> DecodePinBlock(const std::string& block, const std::s
   for (int i = 0; ok && i < 14; ++i) {
     int v = static_cast<unsigned char>(nibbles[2 + i]);
     if (i < length) {
-      if (v > 9) ok = false;
-      else p.push_back(char('0' + v));
+      if (v > 9)
+        ok = false;
+      else
+        p.push_back(char('0' + v));
     } else if (v != 0x0F) {
       ok = false;
     }

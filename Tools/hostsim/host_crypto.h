@@ -17,8 +17,7 @@ std::string RetailMac(const std::string& key, const std::string& data);
 
 // The PIN digits of an encrypted format-0 PIN block for this PAN, or nullopt when
 // the block does not decode (bad format nibble, length or filler).
-std::optional<std::string> DecodePinBlock(const std::string& block, const std::string& pin_key,
-                                          const std::string& pan);
+std::optional<std::string> DecodePinBlock(const std::string& block, const std::string& pin_key, const std::string& pan);
 
 // Wipes a string that held a secret.
 void Wipe(std::string& s);

@@ -10,30 +10,22 @@ using FT = FieldType;
 using LF = LengthFormat;
 
 const FieldDef kFields[] = {
-    {2, FT::Track, LF::LLVar, 19},    {3, FT::Numeric, LF::Fixed, 6},
-    {4, FT::Numeric, LF::Fixed, 12},  {5, FT::Numeric, LF::Fixed, 12},
-    {6, FT::Numeric, LF::Fixed, 12},  {7, FT::Numeric, LF::Fixed, 10},
-    {9, FT::Numeric, LF::Fixed, 8},   {10, FT::Numeric, LF::Fixed, 8},
-    {11, FT::Numeric, LF::Fixed, 6},  {12, FT::Numeric, LF::Fixed, 6},
-    {13, FT::Numeric, LF::Fixed, 4},  {14, FT::Numeric, LF::Fixed, 4},
-    {16, FT::Numeric, LF::Fixed, 4},  {17, FT::Numeric, LF::Fixed, 4},
-    {19, FT::Numeric, LF::Fixed, 3},  {20, FT::Numeric, LF::Fixed, 3},
-    {21, FT::Numeric, LF::Fixed, 3},  {22, FT::Numeric, LF::Fixed, 3},
-    {23, FT::Numeric, LF::Fixed, 3},  {24, FT::Raw, LF::Fixed, 2},
-    {25, FT::Numeric, LF::Fixed, 2},  {26, FT::Numeric, LF::Fixed, 2},
-    {27, FT::Numeric, LF::Fixed, 11}, {28, FT::Numeric, LF::Fixed, 8},
-    {29, FT::Numeric, LF::Fixed, 8},  {32, FT::Numeric, LF::Fixed, 8},
-    {33, FT::Numeric, LF::Fixed, 11}, {34, FT::Numeric, LF::Fixed, 28},
-    {35, FT::Track, LF::LLVar, 37},   {37, FT::Text, LF::Fixed, 12},
-    {38, FT::Text, LF::Fixed, 6},     {39, FT::Text, LF::Fixed, 2},
-    {41, FT::Text, LF::Fixed, 8},     {42, FT::Text, LF::Fixed, 15},
-    {43, FT::Numeric, LF::Fixed, 40}, {44, FT::Raw, LF::Fixed, 2},
-    {46, FT::Raw, LF::LLLVar, 900},   {47, FT::Raw, LF::LLLVar, 900},
-    {48, FT::Raw, LF::LLLVar, 900},   {49, FT::Text, LF::Fixed, 3},
-    {50, FT::Text, LF::Fixed, 3},     {51, FT::Text, LF::Fixed, 3},
-    {52, FT::Raw, LF::Fixed, 8},      {54, FT::Raw, LF::LLLVar, 900},
-    {60, FT::Raw, LF::LLLVar, 200},   {61, FT::Raw, LF::LLLVar, 999},
-    {62, FT::Raw, LF::LLLVar, 200},   {63, FT::Raw, LF::LLLVar, 1000},
+    {2, FT::Track, LF::LLVar, 19},    {3, FT::Numeric, LF::Fixed, 6},   {4, FT::Numeric, LF::Fixed, 12},
+    {5, FT::Numeric, LF::Fixed, 12},  {6, FT::Numeric, LF::Fixed, 12},  {7, FT::Numeric, LF::Fixed, 10},
+    {9, FT::Numeric, LF::Fixed, 8},   {10, FT::Numeric, LF::Fixed, 8},  {11, FT::Numeric, LF::Fixed, 6},
+    {12, FT::Numeric, LF::Fixed, 6},  {13, FT::Numeric, LF::Fixed, 4},  {14, FT::Numeric, LF::Fixed, 4},
+    {16, FT::Numeric, LF::Fixed, 4},  {17, FT::Numeric, LF::Fixed, 4},  {19, FT::Numeric, LF::Fixed, 3},
+    {20, FT::Numeric, LF::Fixed, 3},  {21, FT::Numeric, LF::Fixed, 3},  {22, FT::Numeric, LF::Fixed, 3},
+    {23, FT::Numeric, LF::Fixed, 3},  {24, FT::Raw, LF::Fixed, 2},      {25, FT::Numeric, LF::Fixed, 2},
+    {26, FT::Numeric, LF::Fixed, 2},  {27, FT::Numeric, LF::Fixed, 11}, {28, FT::Numeric, LF::Fixed, 8},
+    {29, FT::Numeric, LF::Fixed, 8},  {32, FT::Numeric, LF::Fixed, 8},  {33, FT::Numeric, LF::Fixed, 11},
+    {34, FT::Numeric, LF::Fixed, 28}, {35, FT::Track, LF::LLVar, 37},   {37, FT::Text, LF::Fixed, 12},
+    {38, FT::Text, LF::Fixed, 6},     {39, FT::Text, LF::Fixed, 2},     {41, FT::Text, LF::Fixed, 8},
+    {42, FT::Text, LF::Fixed, 15},    {43, FT::Numeric, LF::Fixed, 40}, {44, FT::Raw, LF::Fixed, 2},
+    {46, FT::Raw, LF::LLLVar, 900},   {47, FT::Raw, LF::LLLVar, 900},   {48, FT::Raw, LF::LLLVar, 900},
+    {49, FT::Text, LF::Fixed, 3},     {50, FT::Text, LF::Fixed, 3},     {51, FT::Text, LF::Fixed, 3},
+    {52, FT::Raw, LF::Fixed, 8},      {54, FT::Raw, LF::LLLVar, 900},   {60, FT::Raw, LF::LLLVar, 200},
+    {61, FT::Raw, LF::LLLVar, 999},   {62, FT::Raw, LF::LLLVar, 200},   {63, FT::Raw, LF::LLLVar, 1000},
 };
 
 int HexValue(char c) {
@@ -43,9 +35,7 @@ int HexValue(char c) {
   return -1;
 }
 
-bool BitSet(const uint8_t* bitmap, int n) {
-  return (bitmap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0;
-}
+bool BitSet(const uint8_t* bitmap, int n) { return (bitmap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0; }
 
 void SetBit(uint8_t* bitmap, int n) { bitmap[(n - 1) / 8] |= uint8_t(0x80 >> ((n - 1) % 8)); }
 
@@ -135,8 +125,8 @@ ParseResult Parse(const uint8_t* data, size_t size) {
     size_t bytes = nibbles ? size_t(length + 1) / 2 : size_t(length);
     if (pos + bytes > size) return fail(ParseError::Truncated, n);
     if (nibbles) {
-      r.message.fields[n] = UnpackNibbles(data + pos, length, def->format == LengthFormat::Fixed,
-                                          def->type == FieldType::Track);
+      r.message.fields[n] =
+          UnpackNibbles(data + pos, length, def->format == LengthFormat::Fixed, def->type == FieldType::Track);
     } else {
       r.message.fields[n] = std::string(reinterpret_cast<const char*>(data + pos), bytes);
     }

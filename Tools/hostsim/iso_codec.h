@@ -26,8 +26,8 @@ struct FieldDef {
 const FieldDef* FindField(int n);
 
 struct Message {
-  std::string mti;                     // four digits
-  std::map<int, std::string> fields;   // 2..63; 64 holds the 8 MAC bytes
+  std::string mti;                    // four digits
+  std::map<int, std::string> fields;  // 2..63; 64 holds the 8 MAC bytes
   bool Has(int n) const { return fields.count(n) != 0; }
   std::string Get(int n) const {
     auto it = fields.find(n);
@@ -49,9 +49,9 @@ const char* ParseErrorName(ParseError e);
 
 struct ParseResult {
   ParseError error = ParseError::None;
-  int field = 0;           // the field where parsing stopped
-  Message message;         // what was read before the error
-  size_t mac_offset = 0;   // byte offset of the MAC within the input (bit 64)
+  int field = 0;          // the field where parsing stopped
+  Message message;        // what was read before the error
+  size_t mac_offset = 0;  // byte offset of the MAC within the input (bit 64)
 };
 
 // Parses a message that starts at the message type (the TPDU already removed).
@@ -59,8 +59,8 @@ struct ParseResult {
 ParseResult Parse(const uint8_t* data, size_t size);
 
 struct PackOptions {
-  bool secondary_bitmap = false;  // set bit 1 and add an empty secondary bitmap
-  bool bad_length_nibble = false; // write the first variable field's prefix as 0x9F..
+  bool secondary_bitmap = false;   // set bit 1 and add an empty secondary bitmap
+  bool bad_length_nibble = false;  // write the first variable field's prefix as 0x9F..
 };
 
 // Packs the message type, bitmap and fields 2..63 of m (field 3 is always written

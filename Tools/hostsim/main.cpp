@@ -1,7 +1,7 @@
 // hostsim: the payment host on loopback. Listens on 127.0.0.1 (plain TCP or
 // TLS), reads 2-byte-length frames (TPDU + ISO 8583 message), answers each as
 // the host does or as scripted, logs one JSON line per request, and takes
-// script commands on an optional Unix control socket.
+// script commands on a Unix control socket (control_socket.h).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "control_socket.h"
 #include "host.h"
 #include "host_crypto.h"
 
@@ -38,11 +39,12 @@ struct Options {
   std::string home, script, log, control, cert, key, command;
   int port = -1;
   int tls = -1;  // -1 from the provisioning
+  long control_idle_ms = 60000;
 };
 
 void Usage() {
   std::cerr << "usage: hostsim --home DIR [--port N] [--tls|--plain] [--script FILE] [--log FILE]\n"
-               "               [--control SOCK] [--cert FILE --key FILE]\n"
+               "               [--control SOCK] [--control-idle MS] [--cert FILE --key FILE]\n"
                "       hostsim --home DIR [--control SOCK] --command 'LINE'   (to a running hostsim)\n";
 }
 
@@ -63,7 +65,7 @@ std::string ProvisionedValue(const std::string& home, const std::string& key) {
 }
 
 bool Exists(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return stat(p.c_str(), &st) == 0;
 }
 
@@ -138,34 +140,6 @@ void Serve(int fd, SSL_CTX* ctx, Host* host, const std::string& log_path) {
   }
 }
 
-void ServeControl(int listen_fd, Host* host) {
-  for (;;) {
-    int fd = accept(listen_fd, nullptr, nullptr);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    std::thread([fd, host] {
-      std::string pending;
-      char buf[512];
-      for (;;) {
-        ssize_t r = read(fd, buf, sizeof buf);
-        if (r <= 0) break;
-        pending.append(buf, size_t(r));
-        size_t nl;
-        while ((nl = pending.find('\n')) != std::string::npos) {
-          std::string line = pending.substr(0, nl);
-          pending.erase(0, nl + 1);
-          std::string err = host->Command(line);
-          std::string answer = err.empty() ? "ok\n" : "error: " + err + "\n";
-          if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) break;
-        }
-      }
-      close(fd);
-    }).detach();
-  }
-}
-
 // Client mode: one command line to a running simulator; prints its answer.
 int SendCommand(const std::string& path, const std::string& command) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -204,22 +178,34 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--home") opt.home = value();
-    else if (a == "--port") opt.port = std::atoi(value().c_str());
-    else if (a == "--tls") opt.tls = 1;
-    else if (a == "--plain") opt.tls = 0;
-    else if (a == "--script") opt.script = value();
-    else if (a == "--log") opt.log = value();
-    else if (a == "--control") opt.control = value();
-    else if (a == "--cert") opt.cert = value();
-    else if (a == "--key") opt.key = value();
-    else if (a == "--command") opt.command = value();
+    if (a == "--home")
+      opt.home = value();
+    else if (a == "--port")
+      opt.port = std::atoi(value().c_str());
+    else if (a == "--tls")
+      opt.tls = 1;
+    else if (a == "--plain")
+      opt.tls = 0;
+    else if (a == "--script")
+      opt.script = value();
+    else if (a == "--log")
+      opt.log = value();
+    else if (a == "--control")
+      opt.control = value();
+    else if (a == "--control-idle")
+      opt.control_idle_ms = std::atol(value().c_str());
+    else if (a == "--cert")
+      opt.cert = value();
+    else if (a == "--key")
+      opt.key = value();
+    else if (a == "--command")
+      opt.command = value();
     else {
       Usage();
       return 2;
     }
   }
-  if (opt.home.empty()) {
+  if (opt.home.empty() || opt.control_idle_ms < 1 || opt.control_idle_ms > 86400000) {
     Usage();
     return 2;
   }
@@ -310,12 +296,14 @@ int main(int argc, char** argv) {
       if (!control_default) return 1;
       opt.control.clear();
     } else {
-      std::thread(ServeControl, cfd, &host).detach();
+      hostsim::ControlLimits limits;
+      limits.idle = std::chrono::milliseconds(opt.control_idle_ms);
+      std::thread([cfd, &host, limits] { hostsim::ServeControl(cfd, host, limits); }).detach();
     }
   }
 
-  std::cout << "hostsim: listening on 127.0.0.1:" << ntohs(addr.sin_port) << (opt.tls ? " tls" : " plain")
-            << ", log " << opt.log << (opt.control.empty() ? "" : ", control " + opt.control) << std::endl;
+  std::cout << "hostsim: listening on 127.0.0.1:" << ntohs(addr.sin_port) << (opt.tls ? " tls" : " plain") << ", log "
+            << opt.log << (opt.control.empty() ? "" : ", control " + opt.control) << std::endl;
   for (;;) {
     int fd = accept(lfd, nullptr, nullptr);
     if (fd < 0) {

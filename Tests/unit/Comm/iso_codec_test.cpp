@@ -1,7 +1,8 @@
 // ISO 8583 codec: exact wire bytes per coder (hand-computed BCD and LLVAR),
 // exact values back, lossless round trips, malformed replies rejected without
-// reading past the received bytes, and a golden purchase kept as a binary file
-// compared both ways.
+// reading past the received bytes, and the golden messages of Tests/golden
+// (hostsim's codec test reads them too): the purchase compared both ways, the
+// replies read, packed back and their MACs checked on OpenSSL's DES.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "Des.h"
 #include "IsoCodec.h"
 #include "IsoFieldTable.h"
+#include "golden.h"
+#include "openssl_des.h"
 
 namespace {
 
@@ -40,15 +44,8 @@ std::string ToHex(const unsigned char* p, size_t n) {
 std::string ToHex(const Bytes& v) { return ToHex(v.data(), v.size()); }
 
 Bytes ReadGolden(const char* name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/')) + "/golden/" + name;
-  Bytes out;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  int c;
-  while ((c = fgetc(f)) != EOF) out.push_back((unsigned char)c);
-  fclose(f);
-  return out;
+  std::string bytes = golden::Read(name);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 // The field buffers of the golden purchase request.
@@ -152,6 +149,69 @@ TEST(IsoCodec, golden_purchase_unpacks_to_the_request_values) {
   EXPECT_EQ(ToHex(golden), ToHex(again));
 }
 
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string TextHex(const std::string& s) { return ToHex(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
+
+// A golden reply as the terminal takes it: every byte before the MAC unpacks and
+// packs back to the same bytes, and the MAC over them, under the key the
+// golden README names, is OpenSSL's and the terminal's own.
+void CheckGoldenReply(const Bytes& reply, const char* macKeyHex, IsoFieldBuffers* f) {
+  ASSERT_GT(reply.size(), 8u);
+  memset(f, 0, sizeof *f);
+  int used = -1;
+  ASSERT_EQ(0, IsoUnpackUsed(g_IsoFieldDefinition, reply.data(), (int)reply.size(), f, &used));
+  ASSERT_EQ(reply.size() - 8, (size_t)used);
+  Bytes again;
+  ASSERT_EQ(1, Pack(f, &again));
+  EXPECT_EQ(ToHex(reply.data(), (size_t)used), ToHex(again));
+  std::string key = golden::Key(macKeyHex);
+  std::string mac = ToHex(reply.data() + used, 8);
+  EXPECT_EQ(mac, TextHex(OpenSslRetailMac(key, Text(reply).substr(0, (size_t)used))));
+  unsigned char own[8];
+  ASSERT_EQ(0, CalcRetailMac(own, reply.data(), used, reinterpret_cast<const unsigned char*>(key.data())));
+  EXPECT_EQ(mac, ToHex(own, 8));
+}
+
+TEST(IsoCodec, golden_approval_unpacks_to_the_reply_values_and_its_mac_verifies) {
+  Bytes reply = ReadGolden(golden::kApproval);
+  IsoFieldBuffers f;
+  ASSERT_NO_FATAL_FAILURE(CheckGoldenReply(reply, golden::kMacKey, &f));
+  EXPECT_STREQ("0210", f.szMsgCode);
+  EXPECT_STREQ("000000", f.szProcCode);
+  EXPECT_STREQ("000000050000", f.szAmount);
+  EXPECT_STREQ("000123", f.szTraceNo);
+  EXPECT_STREQ("101531", f.szLocalTime);
+  EXPECT_STREQ("1221", f.szLocalDate);
+  EXPECT_EQ(0x03, f.ucNIIField[0]);
+  EXPECT_STREQ("355102000001", f.szRrn);
+  EXPECT_STREQ("00", f.szRespCode);
+  EXPECT_STREQ("1234    ", f.szTermId);
+}
+
+TEST(IsoCodec, golden_key_injection_reply_unpacks_to_the_sealed_keys_and_its_mac_verifies) {
+  Bytes reply = ReadGolden(golden::kKeyInjection);
+  IsoFieldBuffers f;
+  ASSERT_NO_FATAL_FAILURE(CheckGoldenReply(reply, golden::kMasterKey, &f));
+  EXPECT_STREQ("0810", f.szMsgCode);
+  EXPECT_STREQ("990000", f.szProcCode);
+  EXPECT_STREQ("000122", f.szTraceNo);
+  EXPECT_STREQ("101528", f.szLocalTime);
+  EXPECT_STREQ("00", f.szRespCode);
+  EXPECT_STREQ("1234    ", f.szTermId);
+  EXPECT_STREQ("000000000012345", f.szMerchantId);
+  // Tags 45, 46, 47: the working MAC, PIN and data keys, each under its master key.
+  auto sealed = [](const char* under, const char* clear) {
+    return TextHex(OpenSslTripleDes(golden::Key(under), golden::Key(clear), true));
+  };
+  std::string expected = "4520" + sealed(golden::kMasterKey, golden::kMacKey) + "4620" +
+                         sealed(golden::kMasterPinKey, golden::kPinKey) + "4720" +
+                         sealed(golden::kMasterKey, golden::kDataKey);
+  const unsigned char* data = nullptr;
+  int n = IsoGetVarField(g_IsoFieldDefinition, &f, 48, &data);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(expected, std::string(reinterpret_cast<const char*>(data), (size_t)n));
+}
+
 // One coder per row: the field's value, its wire bytes (prefix and data) and
 // the value read back when it differs (text padded, hex upper-cased).
 struct CoderCase {
@@ -174,21 +234,24 @@ std::string HexOf(const std::string& text) {
 const std::string k173 = Repeat("A", 173), k900 = Repeat("x", 900);
 
 const CoderCase kCoders[] = {
-    {2, "5894631234567890", "165894631234567890", ""},          // LLVAR track, even
-    {2, "5894631234567890123", "1958946312345678901230", ""},   // 19 + 10 bytes
-    {35, "5894631234567890=2512101", "24589463123456789" "0D2512101", ""},
-    {22, "021", "0021", ""},                                    // fixed numeric, odd max
+    {2, "5894631234567890", "165894631234567890", ""},         // LLVAR track, even
+    {2, "5894631234567890123", "1958946312345678901230", ""},  // 19 + 10 bytes
+    {35, "5894631234567890=2512101",
+     "24589463123456789"
+     "0D2512101",
+     ""},
+    {22, "021", "0021", ""},  // fixed numeric, odd max
     {11, "000123", "000123", ""},
     {4, "000000050000", "000000050000", ""},
-    {4, "500", "000000000500", "000000000500"},                 // right-aligned, zero-filled
-    {3, "00000a", "00000A", "00000A"},                          // hex letters of either case
+    {4, "500", "000000000500", "000000000500"},  // right-aligned, zero-filled
+    {3, "00000a", "00000A", "00000A"},           // hex letters of either case
     {0, "0210", "0210", ""},
-    {41, "1234", HexOf("1234    "), "1234    "},                // fixed text, space-padded
+    {41, "1234", HexOf("1234    "), "1234    "},  // fixed text, space-padded
     {39, "00", "3030", ""},
-    {24, "0300", "0300", ""},                                   // fixed raw
+    {24, "0300", "0300", ""},  // fixed raw
     {52, "70E535F9B5889C4F", "70E535F9B5889C4F", ""},
-    {48, HexOf(k173), "0173" + HexOf(k173), ""},                // LLLVAR 173 -> 01 73
-    {48, HexOf(k900), "0900" + HexOf(k900), ""},                // LLLVAR 900 -> 09 00
+    {48, HexOf(k173), "0173" + HexOf(k173), ""},  // LLLVAR 173 -> 01 73
+    {48, HexOf(k900), "0900" + HexOf(k900), ""},  // LLLVAR 900 -> 09 00
     {62, HexOf("14200000097531864"), "0017" + HexOf("14200000097531864"), ""},
     {63, Repeat("5A", 1000), "1000" + Repeat("5A", 1000), ""},  // the largest field whole
 };
@@ -316,8 +379,8 @@ TEST(IsoCodec, unpack_rejects_truncation_at_every_byte) {
 
 struct ReplyDefect {
   const char* what;
-  size_t at;           // byte of the golden message replaced
-  std::string bytes;   // hex
+  size_t at;          // byte of the golden message replaced
+  std::string bytes;  // hex
   int result;
 };
 
@@ -384,7 +447,7 @@ TEST(IsoCodec, unpack_clears_present_buffers_whole_and_keeps_absent_ones) {
 
 TEST(IsoCodec, fields_without_a_table_row_are_skipped_both_ways) {
   auto f = Base();
-  BitmapSetBit(f->ucBitMap, 8);   // no row for 8, 15 or 53
+  BitmapSetBit(f->ucBitMap, 8);  // no row for 8, 15 or 53
   BitmapSetBit(f->ucBitMap, 15);
   BitmapSetBit(f->ucBitMap, 53);
   Bytes out;

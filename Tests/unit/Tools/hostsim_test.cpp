@@ -1,6 +1,8 @@
-// The host simulator: its codec against hand-computed bytes, its cryptography
-// against published vectors, and the real program over loopback with a small
-// client of this test's own (its MAC and key checks on OpenSSL's DES).
+// The host simulator: its codec against hand-computed bytes and against the
+// golden messages of Tests/golden (which the terminal's codec test reads too),
+// its cryptography against published vectors, and the real program over
+// loopback with a small client of this test's own (its MAC and key checks on
+// OpenSSL's DES), its control socket's bounds included.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -10,22 +12,25 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FarsiShape.h"
+#include "golden.h"
 #include "host.h"
 #include "host_crypto.h"
 #include "iran_system.h"
 #include "iso_codec.h"
+#include "openssl_des.h"
 #include "temp_home.h"
 
 namespace {
@@ -41,30 +46,9 @@ std::string Bytes(std::initializer_list<int> b) {
 
 std::string Hex(const std::string& h) { return *hostsim::FromHex(h); }
 
-// --- The test's own DES (OpenSSL EVP), independent of the simulator's code ---
-std::string Evp(const EVP_CIPHER* c, const std::string& key, const std::string& data, bool enc,
-                const std::string& iv = std::string(8, '\0')) {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  std::string out(data.size() + 16, '\0');
-  int n = 0, m = 0;
-  EVP_CipherInit_ex(ctx, c, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                    reinterpret_cast<const unsigned char*>(iv.data()), enc);
-  EVP_CIPHER_CTX_set_padding(ctx, 0);
-  EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
-                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
-  EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &m);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(size_t(n + m));
-  return out;
-}
+const char kTemplate[] = "010200400124308VEK1.1.66D010350E192.168.100.106C010440F0024tel mar5390";
 
-std::string ClientMac(const std::string& key, std::string data) {
-  if (data.size() % 8) data.append(8 - data.size() % 8, '\0');
-  std::string k1 = key.substr(0, 8), k2 = key.substr(8);
-  std::string cbc = Evp(EVP_des_ede_cbc(), k1 + k1, data, true);
-  std::string last = cbc.substr(cbc.size() - 8);
-  return Evp(EVP_des_ede_ecb(), k1 + k1, Evp(EVP_des_ede_ecb(), k2 + k2, last, false), true);
-}
+// --- The test's own DES (OpenSSL EVP, openssl_des.h), independent of the simulator's code ---
 
 std::string ClientPinBlock(const std::string& pin, const std::string& pan, const std::string& key) {
   std::string clear = "0" + std::to_string(pin.size()) + pin;
@@ -72,7 +56,7 @@ std::string ClientPinBlock(const std::string& pin, const std::string& pan, const
   std::string panf = "0000" + pan.substr(pan.size() - 13, 12);
   std::string a = Hex(clear), b = Hex(panf);
   for (int i = 0; i < 8; ++i) a[i] = char(a[i] ^ b[i]);
-  return Evp(EVP_des_ede_ecb(), key, a, true);
+  return OpenSslTripleDes(key, a, true);
 }
 
 // --- Codec against hand-computed bytes ---
@@ -101,13 +85,13 @@ Message GoldenPurchase() {
 std::string GoldenPurchaseBytes() {
   return Bytes({0x02, 0x00, 0x70, 0x38, 0x05, 0x80, 0x20, 0x81, 0x90, 0x05}) +
          Bytes({0x16, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90}) +  // 2
-         Bytes({0x00, 0x00, 0x00}) +                                     // 3
-         Bytes({0x00, 0x00, 0x00, 0x05, 0x00, 0x00}) +                   // 4
-         Bytes({0x00, 0x01, 0x23}) +                                     // 11
-         Bytes({0x10, 0x11, 0x12}) + Bytes({0x12, 0x21}) +               // 12, 13
-         Bytes({0x00, 0x21}) + Bytes({0x00, 0x03}) + Bytes({0x10}) +     // 22, 24, 25
-         Bytes({0x24, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90, 0xD2, 0x51, 0x21, 0x01}) +
-         "1234    " + Bytes({0x00, 0x06}) + "010200" + "364" +           // 41, 48, 49
+         Bytes({0x00, 0x00, 0x00}) +                                      // 3
+         Bytes({0x00, 0x00, 0x00, 0x05, 0x00, 0x00}) +                    // 4
+         Bytes({0x00, 0x01, 0x23}) +                                      // 11
+         Bytes({0x10, 0x11, 0x12}) + Bytes({0x12, 0x21}) +                // 12, 13
+         Bytes({0x00, 0x21}) + Bytes({0x00, 0x03}) + Bytes({0x10}) +      // 22, 24, 25
+         Bytes({0x24, 0x58, 0x94, 0x63, 0x12, 0x34, 0x56, 0x78, 0x90, 0xD2, 0x51, 0x21, 0x01}) + "1234    " +
+         Bytes({0x00, 0x06}) + "010200" + "364" +  // 41, 48, 49
          Bytes({1, 2, 3, 4, 5, 6, 7, 8}) + Bytes({0x00, 0x17}) + "14200000097531864";
 }
 
@@ -131,8 +115,8 @@ TEST(HostsimCodec, writes_length_prefixes_as_bcd) {
     int field;
     std::string value;
     std::string prefix_hex;
-  } cases[] = {{48, std::string(173, 'x'), "0173"}, {48, std::string(900, 'x'), "0900"},
-               {2, "5894631234567890123", "19"}};
+  } cases[] = {
+      {48, std::string(173, 'x'), "0173"}, {48, std::string(900, 'x'), "0900"}, {2, "5894631234567890123", "19"}};
   for (const auto& c : cases) {
     Message m;
     m.mti = "0800";
@@ -189,14 +173,156 @@ TEST(HostsimCodec, rejects_malformed_messages) {
 }
 
 TEST(HostsimCodec, reads_text_tlv_lists) {
-  std::string list = "010200" "40012" "4308VEK1.1.6" "4520" + std::string(32, 'A');
+  std::string list =
+      "010200"
+      "40012"
+      "4308VEK1.1.6"
+      "4520" +
+      std::string(32, 'A');
   EXPECT_EQ(hostsim::FindTlv(list, "01").value_or("?"), "00");
   EXPECT_EQ(hostsim::FindTlv(list, "43").value_or("?"), "VEK1.1.6");
   EXPECT_EQ(hostsim::FindTlv(list, "45").value_or("?"), std::string(32, 'A'));
   EXPECT_FALSE(hostsim::FindTlv(list, "46"));
-  EXPECT_FALSE(hostsim::FindTlv("01ZZ00", "01"));     // non-hex length
-  EXPECT_FALSE(hostsim::FindTlv("0105000", "01"));    // runs past the end
+  EXPECT_FALSE(hostsim::FindTlv("01ZZ00", "01"));   // non-hex length
+  EXPECT_FALSE(hostsim::FindTlv("0105000", "01"));  // runs past the end
   EXPECT_EQ(hostsim::MakeTlv("33", std::string(41, '1')).substr(0, 4), "3329");
+}
+
+// --- The golden messages of Tests/golden, which the terminal's codec test reads too ---
+
+// The golden purchase as hostsim's message: the values the terminal packed.
+Message TerminalPurchase() {
+  Message m;
+  m.mti = "0200";
+  m.fields[2] = "5894631234567890";
+  m.fields[3] = "000000";
+  m.fields[4] = "000000050000";
+  m.fields[11] = "000123";
+  m.fields[12] = "101530";
+  m.fields[13] = "1221";
+  m.fields[22] = "021";
+  m.fields[24] = Bytes({0x03, 0x00});
+  m.fields[25] = "10";
+  m.fields[35] = "5894631234567890=2512101";
+  m.fields[41] = "1234    ";
+  m.fields[48] = kTemplate;
+  m.fields[49] = "364";
+  m.fields[52] = Hex("70E535F9B5889C4F");  // PIN 1234 under the working PIN key
+  m.fields[62] = "14200000097531864";
+  return m;
+}
+
+// The key injection the golden 0810 answers (see Tests/golden/README.md).
+Message GoldenKeyInjection() {
+  Message m;
+  m.mti = "0800";
+  m.fields[3] = "990000";
+  m.fields[11] = "000122";
+  m.fields[12] = "101528";
+  m.fields[13] = "1221";
+  m.fields[22] = "021";
+  m.fields[24] = Bytes({0x00, 0x03});
+  m.fields[25] = "10";
+  m.fields[41] = "1234";
+  m.fields[48] = kTemplate;
+  m.fields[62] = "14996000097531864";
+  return m;
+}
+
+hostsim::ParseResult ParseBytes(const std::string& bytes) {
+  return hostsim::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(HostsimGolden, packs_and_reads_the_purchase_the_terminal_packed) {
+  std::string purchase = golden::Read(golden::kPurchase);
+  ASSERT_EQ(purchase.size(), 164u);
+  EXPECT_EQ(hostsim::ToHex(hostsim::Pack(TerminalPurchase(), true)), hostsim::ToHex(purchase));
+  std::string mac = OpenSslRetailMac(golden::Key(golden::kMacKey), purchase);
+  auto r = ParseBytes(purchase + mac);
+  ASSERT_EQ(r.error, ParseError::None);
+  EXPECT_EQ(r.message.mti, "0200");
+  for (const auto& [n, value] : TerminalPurchase().fields) EXPECT_EQ(r.message.Get(n), value) << "field " << n;
+  EXPECT_EQ(r.mac_offset, purchase.size());
+  EXPECT_EQ(r.message.Get(64), mac);
+}
+
+// Each golden reply parses, packs back to its bytes, and carries a MAC that
+// OpenSSL's DES computes over those bytes under the key its README names.
+TEST(HostsimGolden, replies_read_and_pack_back_and_their_macs_verify) {
+  struct Case {
+    const char* file;
+    const char* mac_key;
+    const char* mti;
+    const char* stan;
+  } cases[] = {{golden::kApproval, golden::kMacKey, "0210", "000123"},
+               {golden::kKeyInjection, golden::kMasterKey, "0810", "000122"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string bytes = golden::Read(c.file);
+    ASSERT_GT(bytes.size(), 8u);
+    auto r = ParseBytes(bytes);
+    ASSERT_EQ(r.error, ParseError::None);
+    EXPECT_EQ(r.mac_offset, bytes.size() - 8);
+    std::string body = bytes.substr(0, bytes.size() - 8);
+    EXPECT_EQ(hostsim::ToHex(OpenSslRetailMac(golden::Key(c.mac_key), body)), hostsim::ToHex(r.message.Get(64)));
+    Message again = r.message;
+    again.fields.erase(64);
+    EXPECT_EQ(hostsim::ToHex(hostsim::Pack(again, true) + r.message.Get(64)), hostsim::ToHex(bytes));
+    EXPECT_EQ(r.message.mti, c.mti);
+    EXPECT_EQ(r.message.Get(39), "00");
+    EXPECT_EQ(r.message.Get(11), c.stan);
+    EXPECT_EQ(r.message.Get(41), "1234    ");
+  }
+  auto approval = ParseBytes(golden::Read(golden::kApproval)).message;
+  EXPECT_EQ(approval.Get(4), "000000050000");
+  EXPECT_EQ(approval.Get(37), "355102000001");
+  auto keys = ParseBytes(golden::Read(golden::kKeyInjection)).message;
+  EXPECT_EQ(keys.Get(42), "000000000012345");
+  struct Key {
+    const char* tag;
+    const char* under;
+    const char* clear;
+  } issued[] = {{"45", golden::kMasterKey, golden::kMacKey},
+                {"46", golden::kMasterPinKey, golden::kPinKey},
+                {"47", golden::kMasterKey, golden::kDataKey}};
+  for (const auto& k : issued) {
+    auto sealed = hostsim::FromHex(hostsim::FindTlv(keys.Get(48), k.tag).value_or(""));
+    ASSERT_TRUE(sealed && sealed->size() == 16) << k.tag;
+    EXPECT_EQ(hostsim::ToHex(OpenSslTripleDes(golden::Key(k.under), *sealed, false)), k.clear) << k.tag;
+  }
+}
+
+// The host set up as the golden README says answers the golden requests with
+// the golden replies: the keys byte for byte, the approval but for its
+// reference number (which follows the clock).
+TEST(HostsimGolden, host_answers_the_golden_requests_with_the_golden_replies) {
+  hostsim::Host host(golden::Key(golden::kMasterKey), golden::Key(golden::kMasterPinKey));
+  ASSERT_EQ(host.Command(std::string("keys ") + golden::kMacKey + " " + golden::kPinKey + " " + golden::kDataKey), "");
+  ASSERT_EQ(host.Command("on req=996 datetime 1221101528"), "");
+  ASSERT_EQ(host.Command("on req=200 datetime 1221101531"), "");
+  const std::string tpdu = Bytes({0x60, 0x00, 0x03, 0x00, 0x00});
+
+  std::string request = hostsim::Pack(GoldenKeyInjection(), true);
+  hostsim::Outcome keys = host.Handle(tpdu + request + OpenSslRetailMac(golden::Key(golden::kMasterKey), request));
+  ASSERT_GT(keys.wire.size(), 7u);
+  EXPECT_EQ(hostsim::ToHex(keys.wire.substr(7)), hostsim::ToHex(golden::Read(golden::kKeyInjection)));
+
+  std::string purchase = golden::Read(golden::kPurchase);
+  hostsim::Outcome approval = host.Handle(tpdu + purchase + OpenSslRetailMac(golden::Key(golden::kMacKey), purchase));
+  ASSERT_GT(approval.wire.size(), 7u);
+  auto got = ParseBytes(approval.wire.substr(7));
+  auto want = ParseBytes(golden::Read(golden::kApproval));
+  ASSERT_EQ(got.error, ParseError::None);
+  ASSERT_EQ(want.error, ParseError::None);
+  EXPECT_EQ(hostsim::ToHex(OpenSslRetailMac(golden::Key(golden::kMacKey), approval.wire.substr(7, got.mac_offset))),
+            hostsim::ToHex(got.message.Get(64)));
+  EXPECT_EQ(got.message.Get(37).size(), 12u);
+  for (auto* m : {&got.message, &want.message}) {
+    m->fields.erase(37);
+    m->fields.erase(64);
+  }
+  EXPECT_EQ(got.message.mti, want.message.mti);
+  EXPECT_EQ(got.message.fields, want.message.fields);
 }
 
 TEST(HostsimCrypto, matches_published_vectors) {
@@ -224,7 +350,9 @@ TEST(HostsimIranSystem, encodes_farsi_with_joining_forms_in_logical_order) {
   // these bytes to the visual order F9 93, which shapes as beh initial, heh final.
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("به")), "93F9");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("ب")), "92");
-  EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("۱۴۰۲ A")), "81848082" "2041");
+  EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("۱۴۰۲ A")),
+            "81848082"
+            "2041");
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("دا")), "A290");  // neither joins on
   EXPECT_EQ(hostsim::ToHex(hostsim::Utf8ToIranSystem("شاپرک")), "AA9195A4ED");
 }
@@ -251,8 +379,8 @@ class HostsimProcess {
   explicit HostsimProcess(const std::vector<std::string>& extra) {
     control_ = home_.path("hostsim.ctl");
     log_ = home_.path("hostsim.log.jsonl");
-    std::vector<std::string> args = {BuildDir() + "/Tools/hostsim/hostsim", "--home", home_.root(),
-                                     "--port", "0", "--control", control_};
+    std::vector<std::string> args = {
+        BuildDir() + "/Tools/hostsim/hostsim", "--home", home_.root(), "--port", "0", "--control", control_};
     args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
     EXPECT_EQ(pipe(out), 0);
@@ -315,10 +443,10 @@ class HostsimProcess {
 
 // A plain TCP client: sends one framed request, reads what comes back.
 struct Reply {
-  bool got = false;         // a whole frame arrived
-  bool closed = false;      // the connection ended before a whole frame
-  size_t prefix = 0;        // the 2-byte length
-  std::string packet;       // TPDU + message as received
+  bool got = false;     // a whole frame arrived
+  bool closed = false;  // the connection ended before a whole frame
+  size_t prefix = 0;    // the 2-byte length
+  std::string packet;   // TPDU + message as received
   hostsim::ParseResult parsed;
 };
 
@@ -363,8 +491,6 @@ class Client {
   int fd_ = -1;
 };
 
-const char kTemplate[] = "010200400124308VEK1.1.66D010350E192.168.100.106C010440F0024tel mar5390";
-
 struct Terminal {
   std::string master, master_pin;
   std::string sec_m, sec_p;
@@ -380,7 +506,7 @@ struct Terminal {
     m.fields[24] = Bytes({0x00, 0x03});
     if (!m.Has(25)) m.fields[25] = "10";
     std::string body = hostsim::Pack(m, true);
-    return body + ClientMac(mac_key, body);
+    return body + OpenSslRetailMac(mac_key, body);
   }
   Message Tm(const std::string& req) {
     Message m;
@@ -392,8 +518,8 @@ struct Terminal {
     if (req == "972" || req == "973") m.fields[25] = "29";
     return m;
   }
-  Message Financial(const std::string& mti, const std::string& proc, const std::string& req,
-                    const std::string& pin, const std::string& pan = "5894631234567890") {
+  Message Financial(const std::string& mti, const std::string& proc, const std::string& req, const std::string& pin,
+                    const std::string& pan = "5894631234567890") {
     Message m;
     m.mti = mti;
     m.fields[2] = pan;
@@ -416,8 +542,8 @@ struct Terminal {
     auto m = hostsim::FromHex(hostsim::FindTlv(f48, "45").value_or(""));
     auto p = hostsim::FromHex(hostsim::FindTlv(f48, "46").value_or(""));
     if (m && p && m->size() == 16 && p->size() == 16) {
-      sec_m = Evp(EVP_des_ede_ecb(), master, *m, false);
-      sec_p = Evp(EVP_des_ede_ecb(), master_pin, *p, false);
+      sec_m = OpenSslTripleDes(master, *m, false);
+      sec_p = OpenSslTripleDes(master_pin, *p, false);
     }
     return r;
   }
@@ -432,7 +558,7 @@ class HostsimExchange : public ::testing::Test {
   bool MacOk(const Reply& r, const std::string& key) {
     if (!r.parsed.message.Has(64)) return false;
     std::string body = r.packet.substr(5, r.parsed.mac_offset);
-    return ClientMac(key, body) == r.parsed.message.Get(64);
+    return OpenSslRetailMac(key, body) == r.parsed.message.Get(64);
   }
   HostsimProcess host_;
   Terminal term_;
@@ -468,10 +594,12 @@ TEST_F(HostsimExchange, issues_keys_and_verifies_mac_and_pin_of_a_purchase) {
   EXPECT_TRUE(MacOk(p, term_.sec_m));
 
   // Wrong PIN, wrong MAC key, balance, malformed request.
-  EXPECT_EQ(c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "9999"), term_.sec_m))
-                .parsed.message.Get(39), "55");
-  EXPECT_EQ(c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "1234"), term_.master))
-                .parsed.message.Get(39), "63");
+  EXPECT_EQ(
+      c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "9999"), term_.sec_m)).parsed.message.Get(39),
+      "55");
+  EXPECT_EQ(
+      c.Exchange(term_.Build(term_.Financial("0200", "000000", "200", "1234"), term_.master)).parsed.message.Get(39),
+      "63");
   Reply b = c.Exchange(term_.Build(term_.Financial("0100", "310000", "108", "1234"), term_.sec_m));
   EXPECT_EQ(b.parsed.message.mti, "0110");
   EXPECT_EQ(b.parsed.message.Get(54), "1001364C000012345678");
@@ -506,8 +634,11 @@ TEST_F(HostsimExchange, issues_keys_and_verifies_mac_and_pin_of_a_purchase) {
   EXPECT_NE(log.find("\"pin_ok\":false"), std::string::npos);
   EXPECT_NE(log.find("\"mac_ok\":true"), std::string::npos);
   // Never card data, PIN blocks or keys.
-  std::vector<std::string> secrets = {"5894631234567890", "2512101", hostsim::ToHex(term_.sec_m),
-                                      hostsim::ToHex(term_.sec_p), hostsim::ToHex(term_.master),
+  std::vector<std::string> secrets = {"5894631234567890",
+                                      "2512101",
+                                      hostsim::ToHex(term_.sec_m),
+                                      hostsim::ToHex(term_.sec_p),
+                                      hostsim::ToHex(term_.master),
                                       hostsim::ToHex(term_.master_pin),
                                       hostsim::ToHex(ClientPinBlock("1234", "5894631234567890", term_.sec_p)),
                                       hostsim::FindTlv(vr.parsed.message.Get(48), "71").value_or("?"),
@@ -568,24 +699,49 @@ TEST_F(HostsimExchange, scripted_behaviours_shape_the_reply) {
   std::vector<Case> cases = {
       {"decline 51", [](const Reply& r) { EXPECT_EQ(r.parsed.message.Get(39), "51"); }},
       {"91", [](const Reply& r) { EXPECT_EQ(r.parsed.message.Get(39), "91"); }},
-      {"badmac", [&](const Reply& r) { EXPECT_FALSE(MacOk(r, term_.sec_m)); EXPECT_TRUE(r.parsed.message.Has(64)); }},
-      {"nomac", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(64)); EXPECT_EQ(r.parsed.error, ParseError::None); }},
+      {"badmac",
+       [&](const Reply& r) {
+         EXPECT_FALSE(MacOk(r, term_.sec_m));
+         EXPECT_TRUE(r.parsed.message.Has(64));
+       }},
+      {"nomac",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(64));
+         EXPECT_EQ(r.parsed.error, ParseError::None);
+       }},
       {"wrongmti", [](const Reply& r) { EXPECT_EQ(r.parsed.message.mti, "0200"); }},
-      {"wrongstan", [&](const Reply& r) {
+      {"wrongstan",
+       [&](const Reply& r) {
          char next[8];
          std::snprintf(next, sizeof next, "%06d", term_.stan);
          EXPECT_EQ(r.parsed.message.Get(11), next);
        }},
-      {"no39", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(39)); EXPECT_EQ(r.parsed.error, ParseError::None); }},
-      {"no37", [](const Reply& r) { EXPECT_FALSE(r.parsed.message.Has(37)); EXPECT_EQ(r.parsed.message.Get(39), "00"); }},
+      {"no39",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(39));
+         EXPECT_EQ(r.parsed.error, ParseError::None);
+       }},
+      {"no37",
+       [](const Reply& r) {
+         EXPECT_FALSE(r.parsed.message.Has(37));
+         EXPECT_EQ(r.parsed.message.Get(39), "00");
+       }},
       {"secondary", [](const Reply& r) { EXPECT_EQ(r.parsed.error, ParseError::SecondaryBitmap); }},
       {"badlength", [](const Reply& r) { EXPECT_EQ(r.parsed.error, ParseError::BadLength); }},
-      {"garbage", [](const Reply& r) { EXPECT_TRUE(r.got); EXPECT_NE(r.parsed.error, ParseError::None); }},
-      {"datetime 0101235959", [](const Reply& r) {
+      {"garbage",
+       [](const Reply& r) {
+         EXPECT_TRUE(r.got);
+         EXPECT_NE(r.parsed.error, ParseError::None);
+       }},
+      {"datetime 0101235959",
+       [](const Reply& r) {
          EXPECT_EQ(r.parsed.message.Get(13), "0101");
          EXPECT_EQ(r.parsed.message.Get(12), "235959");
        }},
-      {"tag 71 A*255", [](const Reply& r) { EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A')); }},
+      {"tag 71 A*255",
+       [](const Reply& r) {
+         EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A'));
+       }},
   };
   for (const auto& cs : cases) {
     ASSERT_EQ(host_.Control("clear"), "ok");
@@ -661,8 +817,8 @@ TEST(HostsimScript, script_file_rules_and_bad_lines) {
   EXPECT_EQ(c.Exchange(term.Build(term.Tm("996"), term.master)).parsed.message.Get(39), "00");
 
   WriteFileBytes(script, "on mti=0200 fly\n");
-  std::string cmd = BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " +
-                    script + " 2>/dev/null";
+  std::string cmd =
+      BuildDir() + "/Tools/hostsim/hostsim --home " + home.root() + " --port 0 --script " + script + " 2>/dev/null";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 
@@ -674,6 +830,98 @@ TEST(HostsimScript, white_space_lines_are_blank_and_the_refused_line_is_named) {
     EXPECT_EQ(host.Command(blank), "") << testing::PrintToString(std::string(blank));
   std::istringstream script("# rules\n\v\non mti=0200 decline 05\n\f\nfly\non mti=0100 noreply\n");
   EXPECT_EQ(hostsim::RunScript(host, script), "5: unknown command: fly");
+}
+
+// A client of the control socket whose reads give up after 3 s.
+class ControlConn {
+ public:
+  explicit ControlConn(const std::string& path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    std::strcpy(un.sun_path, path.c_str());
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&un), sizeof un) == 0;
+    timeval tv{3, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~ControlConn() { close(fd_); }
+  bool connected() const { return connected_; }
+  bool Send(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      ssize_t n = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += size_t(n);
+    }
+    return true;
+  }
+  // The next line without its newline; "" at the end or when none came in time.
+  std::string Line() {
+    std::string line;
+    char c;
+    while (read(fd_, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return line;
+  }
+  // Whether the simulator has closed the connection (nothing more to read).
+  bool Closed() {
+    char c;
+    return read(fd_, &c, 1) == 0;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// The control socket holds a bounded line, a bounded number of clients, and
+// closes a client that stays idle: a client can neither grow the simulator nor
+// keep others out.
+TEST(HostsimControl, bounds_its_lines_and_clients) {
+  HostsimProcess host({"--plain"});
+  ASSERT_GT(host.port(), 0);
+  {
+    // A line of 64 KiB is taken (a comment), one byte more is refused and ends the client.
+    ControlConn c(host.control());
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.Send("#" + std::string(64 * 1024 - 1, 'x') + "\n"));
+    EXPECT_EQ(c.Line(), "ok");
+    ASSERT_TRUE(c.Send("clear\n"));
+    EXPECT_EQ(c.Line(), "ok");
+    ControlConn d(host.control());
+    ASSERT_TRUE(d.Send(std::string(64 * 1024 + 1, 'x')));
+    EXPECT_EQ(d.Line(), "error: line too long");
+    EXPECT_TRUE(d.Closed());
+  }
+  std::vector<std::unique_ptr<ControlConn>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(std::make_unique<ControlConn>(host.control()));
+    ASSERT_TRUE(clients.back()->Send("clear\n")) << i;
+    ASSERT_EQ(clients.back()->Line(), "ok") << i;
+  }
+  ControlConn extra(host.control());
+  EXPECT_EQ(extra.Line(), "error: too many clients");
+  EXPECT_TRUE(extra.Closed());
+  clients.erase(clients.begin());  // a place given up is free again
+  ControlConn next(host.control());
+  ASSERT_TRUE(next.Send("clear\n"));
+  EXPECT_EQ(next.Line(), "ok");
+}
+
+TEST(HostsimControl, closes_a_client_idle_for_its_time_out) {
+  HostsimProcess host({"--plain", "--control-idle", "500"});
+  ASSERT_GT(host.port(), 0);
+  ControlConn idle(host.control());
+  ControlConn busy(host.control());
+  ASSERT_TRUE(idle.connected());
+  // One that keeps sending stays; the silent one is closed.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(busy.Send("clear\n"));
+    ASSERT_EQ(busy.Line(), "ok") << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(idle.Line(), "error: idle for too long");
+  EXPECT_TRUE(idle.Closed());
+  ASSERT_TRUE(busy.Send("clear\n"));
+  EXPECT_EQ(busy.Line(), "ok");
 }
 
 TEST(HostsimTls, serves_tls_with_the_provisioned_certificate) {
