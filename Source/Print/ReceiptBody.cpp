@@ -34,6 +34,7 @@ static void FormatTime(const char* hhmmss, char* out, size_t outSize) {
   memset(t, 0, sizeof t);
   CopyUtf8Text(t, sizeof t, hhmmss, 6);
   snprintf(out, outSize, "%.2s:%.2s:%.2s", t, t + 2, t + 4);
+  MakeUtf8InPlace(out, outSize);
 }
 
 // The Persian date "%04d/%02d/%02d" of a Gregorian yyyymmdd text.
@@ -95,6 +96,7 @@ static void FormatAmount(const TranObj* tran, char* out, size_t outSize) {
   FIELD_TEXT(amount, tran->IsoFields.szAmount);
   StripLeadingZeros(amount);
   snprintf(out, outSize, "%s ریال", FormatAmountCommas(amount));
+  MakeUtf8InPlace(out, outSize);
 }
 
 // The reference line as one line: "مرجع/پیگیری" right and the trace number
@@ -355,6 +357,7 @@ void PrintMaskedCardLine(const TranObj* tran, const char* label) {
   char masked[32];
   snprintf(masked, sizeof masked, "%.6s******%.4s", pan, pan + (length > 12 ? 12 : length));
   explicit_bzero(pan, sizeof pan);
+  MakeUtf8InPlace(masked, sizeof masked);
   PrintValueLabel(masked, label);
 }
 

@@ -56,6 +56,13 @@ size_t CopyUtf8Text(char* out, size_t outSize, const char* text, size_t length) 
   return used;
 }
 
+void MakeUtf8InPlace(char* text, size_t size) {
+  char copy[512];
+  if (size > sizeof copy) size = sizeof copy;
+  CopyUtf8Text(copy, size, text, size);
+  memcpy(text, copy, strlen(copy) + 1);
+}
+
 void CopyFieldText(char* out, size_t outSize, const char* field, size_t fieldSize) {
   CopyUtf8Text(out, outSize, field, fieldSize);
 }

@@ -10,6 +10,10 @@
 // that does not fit is cut at a whole character. Returns the length written.
 size_t CopyUtf8Text(char* out, size_t outSize, const char* text, size_t length);
 
+// Makes text (a buffer of size bytes) well-formed in place (CopyUtf8Text): a
+// text formatted with byte counts ("%.6s") may have cut a character.
+void MakeUtf8InPlace(char* text, size_t size);
+
 // A record field of fieldSize bytes, which need not hold a terminator, as a
 // terminated well-formed text (CopyUtf8Text).
 void CopyFieldText(char* out, size_t outSize, const char* field, size_t fieldSize);

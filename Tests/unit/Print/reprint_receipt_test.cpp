@@ -12,6 +12,7 @@
 #include "Calendar.h"
 #include "PrintCanvas.h"
 #include "PrinterAccess.h"
+#include "ReceiptText.h"
 #include "RecordFiles.h"
 #include "Reprints.h"
 #include "config.h"
@@ -164,6 +165,27 @@ TEST_F(ReprintReceipt, an_unanswered_record_ends_with_the_failed_tail) {
   EXPECT_EQ(callCentres, 1);
   EXPECT_EQ(flushes, 1);
   EXPECT_EQ(DrawnTexts(p).back(), Visual("مرکز تماس"));
+}
+
+TEST_F(ReprintReceipt, stored_fields_cut_inside_a_character_print_as_well_formed_text) {
+  // A record file holds whatever was written to it: a letter across the 6th
+  // and 7th bytes of the card number, the 2nd and 3rd of the time, and inside
+  // the amount that the thousands separators split.
+  TranObj t = ApprovedRecord(TRANS_PURCHASE);
+  std::strcpy(t.IsoFields.szPan,
+              "60379\xD8\xA7"
+              "12345678");
+  std::strcpy(t.IsoFields.szLocalTime,
+              "1\xD8\xA7"
+              "030");
+  std::strcpy(t.IsoFields.szAmount, "0\xD8\xA7\xD8\xA7\xD8\xA7\xD8\xA7");
+  Printout p = Reprint(t);
+  for (const std::string& text : DrawnTexts(p)) {
+    char copy[512];
+    CopyUtf8Text(copy, sizeof copy, text.c_str(), text.size());
+    EXPECT_EQ(std::string(copy), text) << "ill-formed: " << testing::PrintToString(text);
+  }
+  EXPECT_TRUE(Drew(p, "60379?******678")) << "a cut letter prints as '?'";
 }
 
 TEST_F(ReprintReceipt, masked_and_clear_records_reprint_alike) {
