@@ -52,6 +52,7 @@ class ReceiptLayout : public ::testing::Test {
 
 TEST_F(ReceiptLayout, approved_purchase_copies_differ_in_title_and_card_label_only) {
   TranObj t = ApprovedRecord(TRANS_PURCHASE);
+  std::strcpy(t.szTraceOverride, "777777");  // nothing writes it: the receipt prints field 11
   Printout customer = PrintCopy(t, 0);
   Printout merchant = PrintCopy(t, 1);
   EXPECT_TRUE(DrewFarsi(customer, "خرید-رسید مشتری"));
