@@ -179,7 +179,7 @@ static void MaskVoucherPinTag(uint8_t* field, size_t fieldSize) {
   for (size_t at = 0; at + 4 <= length;) {
     int hi = HexDigit(list[at + 2]), lo = HexDigit(list[at + 3]);
     if (hi < 0 || lo < 0) return;
-    size_t valueLength = (size_t)(hi * 16 + lo);
+    size_t valueLength = (size_t)hi * 16 + (size_t)lo;
     size_t value = at + 4;
     size_t end = value + valueLength > length ? length : value + valueLength;
     if (list[at] == '7' && list[at + 1] == '1') memset(list + value, '*', end - value);

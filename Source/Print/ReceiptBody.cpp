@@ -22,7 +22,10 @@
 
 // Field texts of a record are copied through CopyFieldText: a stored record is
 // read from a file and holds whatever the file held.
-#define FIELD_TEXT(out, field) CopyFieldText(out, sizeof out, field, sizeof field)
+template <size_t N, size_t M>
+static void FieldText(char (&out)[N], const char (&field)[M]) {
+  CopyFieldText(out, N, field, M);
+}
 
 static int IsChargeType(int32_t type) { return type == TRANS_VOUCHER || type == TRANS_TOPUP; }
 
@@ -93,7 +96,7 @@ static void PrintTimeDate(const char* time, const char* date) {
 // "%s ریال" of field 4 without leading zeros, grouped by thousands.
 static void FormatAmount(const TranObj* tran, char* out, size_t outSize) {
   char amount[sizeof tran->IsoFields.szAmount];
-  FIELD_TEXT(amount, tran->IsoFields.szAmount);
+  FieldText(amount, tran->IsoFields.szAmount);
   StripLeadingZeros(amount);
   snprintf(out, outSize, "%s ریال", FormatAmountCommas(amount));
   MakeUtf8InPlace(out, outSize);
@@ -105,8 +108,8 @@ static void FormatAmount(const TranObj* tran, char* out, size_t outSize) {
 static void PrintOneLineReference(const TranObj* tran) {
   char trace[sizeof tran->IsoFields.szTraceNo];
   char rrn[sizeof tran->IsoFields.szRrn];
-  FIELD_TEXT(trace, tran->IsoFields.szTraceNo);
-  FIELD_TEXT(rrn, tran->IsoFields.szRrn);
+  FieldText(trace, tran->IsoFields.szTraceNo);
+  FieldText(rrn, tran->IsoFields.szRrn);
   StripLeadingZeros(trace);
   char value[sizeof trace + sizeof rrn + 2];
   snprintf(value, sizeof value, "%s/%s", trace, rrn);
@@ -121,8 +124,8 @@ static void PrintReferenceBlock(const TranObj* tran) {
   if (GetCfgTwoLines() != 0) {
     char rrn[sizeof tran->IsoFields.szRrn];
     char trace[sizeof tran->IsoFields.szTraceNo];
-    FIELD_TEXT(rrn, tran->IsoFields.szRrn);
-    FIELD_TEXT(trace, tran->IsoFields.szTraceNo);
+    FieldText(rrn, tran->IsoFields.szRrn);
+    FieldText(trace, tran->IsoFields.szTraceNo);
     PrintValueLabel(rrn, "مرجع");
     PrintValueLabel(trace, "شماره پیگیری");
   } else {
@@ -157,7 +160,7 @@ static const char* UssdPattern(const TranObj* tran) {
       {"0000000000932", "*140*PIN#"},
   };
   char product[sizeof tran->szProductId];
-  FIELD_TEXT(product, tran->szProductId);
+  FieldText(product, tran->szProductId);
   for (const auto& p : kPatterns)
     if (strcmp(product, p.product) == 0) return p.pattern;
   return NULL;
@@ -166,25 +169,25 @@ static const char* UssdPattern(const TranObj* tran) {
 // The voucher or top-up lines of an approved charge.
 static void PrintChargeDetails(const TranObj* tran, int live) {
   char category[sizeof tran->szCategoryText];
-  FIELD_TEXT(category, tran->szCategoryText);
+  FieldText(category, tran->szCategoryText);
   if (tran->nChargeKind == 1) {
     char product[sizeof tran->szProductName];
     char serial[sizeof tran->szVoucherSerial];
-    FIELD_TEXT(product, tran->szProductName);
-    FIELD_TEXT(serial, tran->szVoucherSerial);
+    FieldText(product, tran->szProductName);
+    FieldText(serial, tran->szVoucherSerial);
     PrintFarsiValueLabel(product, category);
     PrintValueLabel(serial, "سریال");
     // The charge PIN is the voucher's value: it goes on the customer's own copy
     // of the live receipt only, never on the merchant copy or a reprint.
     if (live == 1 && Customer_Copy == 0) {
       char pin[sizeof tran->szVoucherPin];
-      FIELD_TEXT(pin, tran->szVoucherPin);
+      FieldText(pin, tran->szVoucherPin);
       PrintValueLabel(pin, "رمز شارژ");
       explicit_bzero(pin, sizeof pin);
     }
   } else {
     char mobile[sizeof tran->szMobileNo];
-    FIELD_TEXT(mobile, tran->szMobileNo);
+    FieldText(mobile, tran->szMobileNo);
     PrintFarsiValueLabel("شارژِ مستقیم", category);
     PrintValueLabel(mobile, "شماره موبایل");
   }
@@ -202,8 +205,8 @@ void PrintSuccessTrans(const TranObj* tran, int32_t type, int live) {
   if (type == TRANS_BILL || type == TRANS_BILL_CHOSEN) {
     char bill[sizeof tran->szBillId];
     char payment[sizeof tran->szPaymentId];
-    FIELD_TEXT(bill, tran->szBillId);
-    FIELD_TEXT(payment, tran->szPaymentId);
+    FieldText(bill, tran->szBillId);
+    FieldText(payment, tran->szPaymentId);
     PrintValueLabel(bill, "ش.ق");
     PrintValueLabel(payment, "ش.پ");
   }
@@ -352,7 +355,7 @@ void PrintTitleLine(const char* title) {
 
 void PrintMaskedCardLine(const TranObj* tran, const char* label) {
   char pan[sizeof tran->IsoFields.szPan];
-  FIELD_TEXT(pan, tran->IsoFields.szPan);
+  FieldText(pan, tran->IsoFields.szPan);
   size_t length = strlen(pan);
   char masked[32];
   snprintf(masked, sizeof masked, "%.6s******%.4s", pan, pan + (length > 12 ? 12 : length));
