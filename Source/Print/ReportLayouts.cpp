@@ -14,19 +14,17 @@
 #include "PrintCanvas.h"
 #include "PrinterAccess.h"
 #include "PrinterHandle.h"
+#include "ReceiptBody.h"
 #include "ReceiptHeader.h"
 #include "ReceiptText.h"
 #include "VisualText.h"
 #include "config.h"
 #include "printer.h"
 
-char m_szNameOfReport[REPORT_NAME_SIZE];
-
-#define SEPARATOR "------------------------------"
+#define SEPARATOR RECEIPT_SEPARATOR
 // Bytes read of each footer line: the purchase totals read less.
 #define FOOTER_BYTES 500
 #define FOOTER_BYTES_SHORT 100
-#define FOOTER_MIN_BYTES 4
 // Bottom margin of a report's last printout, and the one of the type totals.
 #define REPORT_END_MARGIN 60
 #define TYPE_TOTALS_MARGIN 30
@@ -39,7 +37,7 @@ char m_szNameOfReport[REPORT_NAME_SIZE];
   char buf[sizeof(field)];     \
   CopyFieldText(buf, sizeof buf, field, sizeof(field))
 
-// A record field cut by position (time, card number): terminated, bytes outside
+// A record field cut by position (time, amount): terminated, bytes outside
 // printable ASCII shown as '?', so no cut falls inside a character.
 static void AsciiFieldText(const char* field, size_t size, char* out) {
   size_t n = 0;
@@ -185,19 +183,8 @@ static void RowEnd(void) {
 // `bytes` bytes), the call centre, the logo of the next receipt; sent with the
 // report margin.
 static void ReportEnd(int bytes) {
-  char line[FOOTER_BYTES + 1];
-  PrintUseFont(PRINT_FONT_COURBD, 25);
-  for (int n = 1; n <= 6; n++) {
-    ReadCfgText(ConfigPath("RECEIPT.FOOTER.LN%d", n), bytes, line, sizeof line);
-    if (strlen(line) >= FOOTER_MIN_BYTES) PrintCentredLine(line);
-  }
-  PrintUseFont(PRINT_FONT_COURBD, 20);
-  PrintCallCenterLine();
-  PrintFeedLine();
-  PrintLogo("RECEIPT.HEADER.LOGO", 0);
-  FlushPrintCanvas(Current_YValue + REPORT_END_MARGIN);
-  g_PrePrintFlag = 0;
-  ClosePrinter();
+  PrintFooterLines(bytes);
+  PrintReceiptEnd(0, REPORT_END_MARGIN);
 }
 
 // ---------------------------------------------------------------------------
@@ -324,12 +311,8 @@ void PrintReportItem(int type, const char* dateText) {
 
   PrintCardReaderCodeLine();
 
-  char pan[sizeof t->IsoFields.szPan];
-  AsciiFieldText(t->IsoFields.szPan, sizeof pan, pan);
-  char masked[24];
-  snprintf(masked, sizeof masked, "%.6s******%.4s", pan, strlen(pan) > 12 ? pan + 12 : "");
   FIELD_TEXT(issuer, t->szIssuerName);
-  PrintValueLabel(masked, issuer);
+  PrintMaskedCardLine(t, issuer);
 
   ReferenceBlock(t);
 
@@ -382,13 +365,7 @@ void PrintReportFooter(void) {
   PrintCentredLine(SEPARATOR);
   PrintUseFont(PRINT_FONT_COURBD, 25);
   PrintLogo("RECEIPT.FOOTER.LOGO", 1);
-  PrintUseFont(PRINT_FONT_COURBD, 20);
-  PrintCallCenterLine();
-  PrintFeedLine();
-  PrintLogo("RECEIPT.HEADER.LOGO", 0);
-  FlushPrintCanvas(Current_YValue + REPORT_END_MARGIN);
-  g_PrePrintFlag = 0;
-  ClosePrinter();
+  PrintReceiptEnd(0, REPORT_END_MARGIN);
 }
 
 void PrintTypeTotals(const ReportTotals* totals, int withDate, const char* dateText, const char* timeText) {

@@ -12,12 +12,11 @@
 #include <stdint.h>
 
 #include "Calendar.h"
+#include "Reprints.h"
 #include "TranObj.h"
 
-#define REPORT_NAME_SIZE 210
-
-// The title of the report being printed; the column and list headers print it.
-extern char m_szNameOfReport[REPORT_NAME_SIZE];
+// The report's title is m_szNameOfReport (Reprints.h): every report driver
+// writes its own there, and the column and list headers print it.
 
 // What a report counted: amounts in Rials, summed in 64 bits.
 typedef struct ReportTotals {
