@@ -245,7 +245,8 @@ void PrintReportDateLine(void) {
   Customer_Copy = 0;
   g_PrePrintFlag = 0;
   ReportStart();
-  // The font stays the one of the printout before.
+  // In the font of the header and rows around it, whatever printed last.
+  PrintUseFont(PRINT_FONT_YEKAN, 27);
   PrintSetInverse(1);
   PrintText(text, PRINT_ALIGN_CENTER);
   PrintSetInverse(0);
@@ -342,8 +343,11 @@ void PrintReportItem(int type, const char* dateText) {
 // ---------------------------------------------------------------------------
 // Totals
 
+// The totals and the footer print in the rows' font (yekan 27) whatever printed
+// before them.
 void PrintPurchaseTotals(int count, int64_t sum) {
   ReportStart();
+  PrintUseFont(PRINT_FONT_YEKAN, 27);
   PrintCentredLine(SEPARATOR);
   CountLine(count, "تعداد خرید");
   SumLine(sum, "مبلغ خرید");
@@ -352,6 +356,7 @@ void PrintPurchaseTotals(int count, int64_t sum) {
 
 void PrintPurchaseRefundTotals(int count, int64_t sum, int refundCount, int64_t refundSum) {
   ReportStart();
+  PrintUseFont(PRINT_FONT_YEKAN, 27);
   PrintCentredLine(SEPARATOR);
   CountLine(count, "تعداد خرید");
   SumLine(sum, "مبلغ خرید");
@@ -362,6 +367,7 @@ void PrintPurchaseRefundTotals(int count, int64_t sum, int refundCount, int64_t 
 
 void PrintReportFooter(void) {
   ReportStart();
+  PrintUseFont(PRINT_FONT_YEKAN, 27);
   PrintCentredLine(SEPARATOR);
   PrintUseFont(PRINT_FONT_COURBD, 25);
   PrintLogo("RECEIPT.FOOTER.LOGO", 1);
