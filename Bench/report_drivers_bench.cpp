@@ -10,8 +10,8 @@
 // platform runs 1000 times faster, so the printer's 100 ms paper poll before
 // each printout is 0.1 ms; the date questions are answered at once (UiGetDate is
 // wrapped at link time). Peak memory: the growth of VmHWM over the resident size
-// before a report, at a tenth of the records and at all of them (flat when the
-// report holds no list of records).
+// before a report (median of three), at a tenth of the records and at all of
+// them (flat when the report holds no list of records).
 //
 // Usage: report_drivers_bench [records (30000)] [rounds (7)]
 #include <sys/statvfs.h>
@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Calendar.h"
 #include "PrintCanvas.h"
@@ -96,17 +97,22 @@ long StatusKib(const char* field) {
   return kib;
 }
 
-// VmHWM after f, less VmRSS before it, with the high-water mark reset first.
+// VmHWM after f, less VmRSS before it, with the high-water mark reset first:
+// the median of three runs.
 template <typename F>
 long PeakGrowthKib(F&& f) {
-  FILE* c = fopen("/proc/self/clear_refs", "w");
-  if (c) {
-    fputs("5", c);
-    fclose(c);
+  std::vector<double> growth;
+  for (int i = 0; i < 3; i++) {
+    FILE* c = fopen("/proc/self/clear_refs", "w");
+    if (c) {
+      fputs("5", c);
+      fclose(c);
+    }
+    long before = StatusKib("VmRSS:");
+    f();
+    growth.push_back(static_cast<double>(StatusKib("VmHWM:") - before));
   }
-  long before = StatusKib("VmRSS:");
-  f();
-  return StatusKib("VmHWM:") - before;
+  return static_cast<long>(MedianOf(growth));
 }
 
 std::string g_printer;
