@@ -30,6 +30,9 @@
 #define Bmp_Report_100 "../images/Report_100.png"
 #define Bmp_Report_Detail "../images/Report_Detail.png"
 #define Bmp_Error_Found "../images/Error_Found.png"
+// The texts are black (colour index 1) on the light panel of the picture,
+// whatever colour the screen before left current.
+#define PANEL_INK 1
 
 // The browser of every approved record rather than of one type.
 #define BROWSE_ALL_TYPES (-1)
@@ -120,11 +123,11 @@ static void DrawTotalsPanel(const int counts[4], const int64_t sums[4]) {
   for (int row = 0; row < 4; ++row, y += H + 5) {
     char text[64];
     snprintf(text, sizeof text, "%d", counts[row]);
-    DispText(85, y, 145, H, 2, text, 0, 0);
+    DispText(85, y, 145, H, 2, text, PANEL_INK, 0);
     char sum[32];
     snprintf(sum, sizeof sum, "%lld", (long long)sums[row]);
     RialText(text, sizeof text, sum);
-    DispText(15, y, 145, H, 0, text, 0, 0);
+    DispText(15, y, 145, H, 0, text, PANEL_INK, 0);
   }
   DispFlip();
 }
@@ -269,7 +272,7 @@ static void DrawTransDetail(int n, int total) {
 
   char text[128];
   snprintf(text, sizeof text, "%s(%d از %d)", DetailTypeText(t->TransType), n + 1, total);
-  DispText(10, h + 25, 300, h, 1, ToVisualText(text), 0, 0);
+  DispText(10, h + 25, 300, h, 1, ToVisualText(text), PANEL_INK, 0);
 
   // Card number: the first 6 characters and the 4 from the 13th, as the journal
   // keeps them (its records hold the digits between masked).
@@ -277,9 +280,9 @@ static void DrawTransDetail(int n, int total) {
   char pan[sizeof f->szPan];
   CopyAsciiField(pan, sizeof pan, f->szPan, sizeof f->szPan);
   size_t panLen = strlen(pan);
-  DispText(160, y, 145, h, 2, ToVisualText("شماره کارت"), 0, 0);
+  DispText(160, y, 145, h, 2, ToVisualText("شماره کارت"), PANEL_INK, 0);
   snprintf(text, sizeof text, "%.6s****%.4s", pan, pan + (panLen > 12 ? 12 : panLen));
-  DispText(15, y, 145, h, 0, text, 0, 0);
+  DispText(15, y, 145, h, 0, text, PANEL_INK, 0);
 
   // Time of field 12; the Persian date of the record's own year with the month
   // and day of field 13. Digits and punctuation are drawn as they are.
@@ -287,7 +290,7 @@ static void DrawTransDetail(int n, int total) {
   char tm[sizeof f->szLocalTime];
   CopyAsciiField(tm, sizeof tm, f->szLocalTime, sizeof f->szLocalTime);
   snprintf(text, sizeof text, "%.2s:%.2s:%.2s", tm, tm + strnlen(tm, 2), tm + strnlen(tm, 4));
-  DispText(160, y, 145, h, 2, text, 0, 0);
+  DispText(160, y, 145, h, 2, text, PANEL_INK, 0);
   char year[sizeof t->szTranDate], monthDay[sizeof f->szLocalDate];
   CopyAsciiField(year, sizeof year, t->szTranDate, sizeof t->szTranDate);
   CopyAsciiField(monthDay, sizeof monthDay, f->szLocalDate, sizeof f->szLocalDate);
@@ -296,23 +299,23 @@ static void DrawTransDetail(int n, int total) {
   JalaliDate jd;
   GregorianToJalali(&jd, gregorian);
   snprintf(text, sizeof text, "%4.4d/%2.2d/%2.2d", jd.year, jd.month, jd.day);
-  DispText(15, y, 145, h, 0, text, 0, 0);
+  DispText(15, y, 145, h, 0, text, PANEL_INK, 0);
 
   y += h + 2;
-  DispText(160, y, 145, h, 2, ToVisualText("مرجع - پیگیری"), 0, 0);
+  DispText(160, y, 145, h, 2, ToVisualText("مرجع - پیگیری"), PANEL_INK, 0);
   char trace[sizeof f->szTraceNo], rrn[sizeof f->szRrn];
   CopyAsciiField(trace, sizeof trace, f->szTraceNo, sizeof f->szTraceNo);
   CopyAsciiField(rrn, sizeof rrn, f->szRrn, sizeof f->szRrn);
   StripLeadingZeros(trace);
   snprintf(text, sizeof text, "%s - %s", trace, rrn);
-  DispText(15, y, 145, h, 0, text, 0, 0);
+  DispText(15, y, 145, h, 0, text, PANEL_INK, 0);
 
   y += h + 2;
-  DispText(160, y, 145, h, 2, ToVisualText("مبلغ"), 0, 0);
+  DispText(160, y, 145, h, 2, ToVisualText("مبلغ"), PANEL_INK, 0);
   char amount[sizeof f->szAmount];
   CopyAsciiField(amount, sizeof amount, f->szAmount, sizeof f->szAmount);
   RialText(text, sizeof text, amount);
-  DispText(15, y, 145, h, 0, text, 0, 0);
+  DispText(15, y, 145, h, 0, text, PANEL_INK, 0);
   DispFlip();
 }
 

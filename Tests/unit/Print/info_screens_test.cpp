@@ -64,8 +64,11 @@ void ExpectItems(const Frame& f, const std::vector<Item>& want) {
     EXPECT_EQ(t.size, w.size);
     EXPECT_EQ(fs::path(t.font).filename(), fs::path(w.font).filename());
     EXPECT_EQ(t.at_y, w.boxY + (H - FontHeight(w.font, w.size)) / 2);
-    if (w.align == 0) EXPECT_EQ(t.at_x, w.boxX);
-    if (w.align == 2 && !w.text.empty()) EXPECT_NEAR(t.x + t.w, w.boxX + w.boxW, 1);
+    if (w.align == 0) {
+      EXPECT_EQ(t.at_x, w.boxX);
+    } else if (!w.text.empty()) {
+      EXPECT_NEAR(t.x + t.w, w.boxX + w.boxW, 1);
+    }
   }
 }
 

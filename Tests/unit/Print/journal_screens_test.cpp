@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "JournalScreens.h"
+#include "LoadingScreen.h"
 #include "PrintCanvas.h"
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
@@ -267,8 +268,10 @@ TEST_F(JournalScreens, detail_screen_texts_and_places_alike_for_masked_and_clear
     std::string frames[2];
     for (int masked = 0; masked < 2; ++masked) {
       TranObj t = MakeTran(c.rec);
-      if (masked) MakeStoredRecord(&t, &t, JOURNAL_TRANSACTION);
-      if (masked) ASSERT_STREQ(t.IsoFields.szPan, "603799******7890");
+      if (masked) {
+        MakeStoredRecord(&t, &t, JOURNAL_TRANSACTION);
+        ASSERT_STREQ(t.IsoFields.szPan, "603799******7890");
+      }
       g_TranObj = t;
       int result = 0;
       ScreenThread thread([&] { result = ShowTransDetailIndexed(0, 3); });
@@ -318,17 +321,18 @@ TEST_F(JournalScreens, screens_wait_for_a_key_up_to_a_minute_of_platform_time) {
     panelShown = sysGetTimerCount();
     // A key 5 s after the panel was drawn still acts: '4' opens the browser.
     while (sysGetTimerCount() - panelShown < 5000) sysDelayMs(100);
+    detailShown = sysGetTimerCount();
     PressKey("4");
     EXPECT_EQ(Describe(), Detail("خرید", 1, 1, 1));
-    detailShown = sysGetTimerCount();
     // No key: the detail screen ends after 60 s, and the panel after 60 s more.
     ASSERT_TRUE(WaitFrameText("Report_100.png", 10000));
     panelAgain = sysGetTimerCount();
     thread.Join();
   }
-  EXPECT_GE(panelAgain - detailShown, 60000u - 100);
+  // The panel's return is seen up to a few polls late.
+  EXPECT_GE(panelAgain - detailShown, 60000u);
   EXPECT_LT(panelAgain - detailShown, 64000u);
-  EXPECT_GE(ended - panelAgain, 60000u - 100);
+  EXPECT_GE(ended - panelAgain, 60000u - 1000);
   EXPECT_LT(ended - panelAgain, 64000u);
 }
 
@@ -351,6 +355,7 @@ TEST_F(JournalScreens, nothing_to_browse_shows_the_not_found_picture_or_message)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteJournal(c.journal);
+    LoadingScreen();  // no picture of the case before stays shown
     pc::clear_tones();
     testing::internal::CaptureStdout();
     uint32_t start = sysGetTimerCount();
