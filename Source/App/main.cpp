@@ -9,6 +9,7 @@
 #include "LoadingScreen.h"
 #include "MasterKeys.h"
 #include "PcPosLink.h"
+#include "PrintCanvas.h"
 #include "RecordFiles.h"
 #include "ReleaseName.h"
 #include "StoreForward.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   InitPcPosTcp();
   ClearTranObjects();
   Journal_Init();
+  InitPrintCanvas();
 
   TimeoutStart(&m_timeoutReversVerify, 60000);
   TimeoutStart(&m_timeoutReboot, 86400000);

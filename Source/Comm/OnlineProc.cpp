@@ -14,6 +14,7 @@
 #include "MasterKeys.h"
 #include "MessageScreens.h"
 #include "PacketExchange.h"
+#include "PrinterAccess.h"
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
 #include "StoreForward.h"
@@ -193,7 +194,10 @@ int OnlineCommProcBasic(int bAdviceInline, int bPreprint) {
     if (result == COMM_DONE) ProcTranResponse();
     return result;
   }
-  if (bPreprint == 1) StartPreprintThread();
+  if (bPreprint == 1) {
+    ResetPrintState();
+    StartPreprintThread();
+  }
   int result = SendRecvPacket(1, 1);
   WaitPreprintThread();
   if (result == COMM_SEND_ERROR) {

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "config.h"
+
 // Letter shapes that join the letter after them.
 unsigned char _BeforeChasban[28] = {  // NOLINT(bugprone-reserved-identifier): the tables' given names
     0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA, 0xAC, 0xAE, 0xAF, 0xE0,
@@ -253,4 +255,97 @@ int IranSystemToUtf8(char* text, char* out) {
   // 5-6. Back to logical order, with the shaped forms.
   ReverseUtf8Chars(result, out);
   return n & 0xFF;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at s (of n bytes) and its code point; 0 when it is
+// not a well-formed sequence (overlong forms, surrogates and values past U+10FFFF
+// are not).
+size_t DecodeUtf8(const unsigned char* s, size_t n, unsigned int* cp) {
+  unsigned char c = s[0];
+  size_t len = c < 0x80                   ? 1
+               : (c >= 0xC2 && c <= 0xDF) ? 2
+               : (c >= 0xE0 && c <= 0xEF) ? 3
+               : (c >= 0xF0 && c <= 0xF4) ? 4
+                                          : 0;
+  if (len == 0 || len > n) return 0;
+  unsigned int value = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+  for (size_t k = 1; k < len; k++) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (s[k] & 0x3Fu);
+  }
+  if ((len == 3 && value < 0x800) || (len == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
+  *cp = value;
+  return len;
+}
+
+int IsArabicScript(unsigned int cp) {
+  return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0x08A0 && cp <= 0x08FF) ||
+         (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+// 1 when the n bytes are well-formed UTF-8 with at least one Arabic-script letter.
+int IsFarsiUtf8(const unsigned char* s, size_t n) {
+  int arabic = 0;
+  for (size_t i = 0; i < n;) {
+    unsigned int cp = 0;
+    size_t len = DecodeUtf8(s + i, n - i, &cp);
+    if (len == 0) return 0;
+    if (IsArabicScript(cp)) arabic = 1;
+    i += len;
+  }
+  return arabic;
+}
+
+// Length of the n bytes without a last UTF-8 sequence that misses bytes at the end.
+size_t WithoutCutTail(const unsigned char* s, size_t n) {
+  size_t start = n;
+  while (start > 0 && n - start < 3 && (s[start - 1] & 0xC0) == 0x80) start--;
+  if (start == 0) return n;
+  unsigned char c = s[start - 1];
+  size_t len = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
+  return len > n - (start - 1) ? start - 1 : n;
+}
+
+// Copies the longest run of whole characters of the n well-formed bytes at text
+// that fits in size - 1 bytes, and a terminator; returns its length.
+int CopyWholeChars(const char* text, size_t n, char* out, int size) {
+  size_t room = (size_t)size - 1;
+  if (n > room) {
+    n = room;
+    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
+  }
+  memcpy(out, text, n);
+  out[n] = 0;
+  return (int)n;
+}
+
+}  // namespace
+
+int ReadCfgFarsiText(const char* key, int nBytes, char* out, int outSize) {
+  if (out == NULL || outSize < 1) return 0;
+  out[0] = 0;
+  if (nBytes < 0) nBytes = 0;
+  if (nBytes > CFG_FARSI_TEXT_MAX) nBytes = CFG_FARSI_TEXT_MAX;
+  char stored[CFG_FARSI_TEXT_MAX + 1];
+  memset(stored, 0, sizeof stored);
+  GetCfgData(key, stored, nBytes + 1);
+  size_t n = strnlen(stored, (size_t)nBytes);
+  // A value longer than the bytes read may end in a cut character: the text
+  // is what comes before it.
+  size_t whole = n == (size_t)nBytes ? WithoutCutTail((const unsigned char*)stored, n) : n;
+  int length;
+  if (IsFarsiUtf8((const unsigned char*)stored, whole)) {
+    length = CopyWholeChars(stored, whole, out, outSize);
+  } else {
+    char visual[IRAN_SYSTEM_INPUT_MAX + 1];
+    char shaped[IRAN_SYSTEM_OUTPUT_MAX + 1];
+    ReverseString(stored, visual);
+    IranSystemToUtf8(visual, shaped);
+    length = CopyWholeChars(shaped, strlen(shaped), out, outSize);
+  }
+  return length;
 }

@@ -31,3 +31,17 @@ void ShiftRightFill(char* text);
 // 0xEF, 2 bytes when it is 0xD8 or 0xDB, else 1 byte. A character cut by the
 // terminator is taken as far as the terminator.
 void ReverseUtf8Chars(const char* text, char* out);
+
+// Reads a stored shop text (TERMINAL.NAME, RECEIPT.HEADER.LN1 / LN2) as UTF-8 for
+// screens and receipts. The host stores its texts in the Iran System code page
+// (zero-padded), provisioning and the merchant choice store UTF-8. Up to nBytes
+// of key's value are read, up to the first zero byte: valid UTF-8 holding an
+// Arabic-script letter is used as is (a character cut by the nBytes limit is
+// left out); anything else is reversed byte by byte and
+// converted from Iran System (IranSystemToUtf8: at most IRAN_SYSTEM_INPUT_MAX
+// bytes in, IRAN_SYSTEM_OUTPUT_MAX out, unmapped bytes U+FFFD). out receives the
+// text cut back to whole characters within outSize - 1 bytes and a terminator
+// (outSize >= 1). Returns the length of out; a missing key gives "". nBytes is
+// at most CFG_FARSI_TEXT_MAX.
+#define CFG_FARSI_TEXT_MAX 1000
+int ReadCfgFarsiText(const char* key, int nBytes, char* out, int outSize);

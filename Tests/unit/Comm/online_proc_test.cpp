@@ -15,6 +15,8 @@
 #include "Connection.h"
 #include "MasterKeys.h"
 #include "OnlineProc.h"
+#include "PrintCanvas.h"
+#include "PrinterAccess.h"
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
 #include "RequestBuilders.h"
@@ -136,6 +138,28 @@ TEST_F(OnlineProcTest, reply_outcomes_give_result_queues_and_retry_flag) {
   ASSERT_GE(mtis.size(), 2u);
   EXPECT_EQ(mtis[0], "0200");
   EXPECT_EQ(mtis[1], "0220");
+}
+
+TEST_F(OnlineProcTest, an_exchange_that_prints_its_header_starts_the_receipt_from_a_fresh_print_state) {
+  ScriptedHost host;
+  host.Configure();
+  for (int preprint : {0, 1}) {
+    SCOPED_TRACE(preprint);
+    host.Push(Approve());
+    NewPurchase();
+    Connect();
+    // What the last receipt left: its merchant copy, a position on the canvas.
+    Customer_Copy = 1;
+    Current_YValue = 345;
+    int result = -1;
+    Quiet([&] { result = OnlineCommProcBasic(1, preprint); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Customer_Copy, preprint ? 0 : 1);
+    EXPECT_EQ(Current_YValue, preprint ? 0 : 345);
+  }
+  Customer_Copy = 0;
+  Current_YValue = 0;
+  g_PrePrintFlag = 0;
 }
 
 TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
