@@ -161,11 +161,38 @@ void MaskStoredPan(char* pan) {
   for (size_t i = 6; i < 12 && i < len; ++i) pan[i] = '*';
 }
 
+static int HexDigit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A voucher reply carries the charge PIN as tag 71 of field 48 (2-digit tag,
+// 2 hex digits of length, value): the stored copy keeps the list with that
+// value overwritten by '*'. The scan stops where a length is not hexadecimal,
+// as the tag reader does.
+static void MaskVoucherPinTag(uint8_t* field, size_t fieldSize) {
+  size_t length = ((size_t)field[0] << 8) | field[1];
+  if (length > fieldSize - 2) length = fieldSize - 2;
+  uint8_t* list = field + 2;
+  for (size_t at = 0; at + 4 <= length;) {
+    int hi = HexDigit(list[at + 2]), lo = HexDigit(list[at + 3]);
+    if (hi < 0 || lo < 0) return;
+    size_t valueLength = (size_t)hi * 16 + (size_t)lo;
+    size_t value = at + 4;
+    size_t end = value + valueLength > length ? length : value + valueLength;
+    if (list[at] == '7' && list[at + 1] == '1') memset(list + value, '*', end - value);
+    at = value + valueLength;
+  }
+}
+
 void MakeStoredRecord(const TranObj* src, TranObj* dst, int file) {
   if (dst != src) memcpy(dst, src, sizeof *dst);
   memset(dst->szVoucherPin, 0, sizeof dst->szVoucherPin);
   memset(dst->ucPinBlockCopy, 0, sizeof dst->ucPinBlockCopy);
   memset(dst->IsoFields.szTrack2, 0, sizeof dst->IsoFields.szTrack2);
   memset(dst->IsoFields.ucPinBlock, 0, sizeof dst->IsoFields.ucPinBlock);
+  MaskVoucherPinTag(dst->IsoFields.ucField48, sizeof dst->IsoFields.ucField48);
   if (file == kJournalFile || file == kLastTicketFile) MaskStoredPan(dst->IsoFields.szPan);
 }

@@ -174,7 +174,8 @@ void ClearTranObjects(void);
 void ResetTranObj(void);
 
 // The copy of `src` written to record file `file` (an index of the record files):
-// never holds track 2, the PIN block or the voucher PIN; the journal and the
+// never holds track 2, the PIN block or the voucher PIN (neither its field nor
+// tag 71 of the reply's field 48, whose value is overwritten by '*'); the journal and the
 // last-ticket file keep the card number masked as the receipt prints it, the
 // queues keep it whole because they send it.
 void MakeStoredRecord(const TranObj* src, TranObj* dst, int file);

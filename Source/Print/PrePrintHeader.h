@@ -5,6 +5,7 @@
 #include "TranObj.h"
 
 // Prints the customer header of the transaction in tran (its TransType, card and
-// identifiers). tran is the worker's own copy of the current record.
-// Not printed yet: returns without printing.
+// identifiers) and sets g_PrePrintFlag, so that the customer copy does not print
+// it again. tran is the worker's own copy of the current record: the header is
+// drawn from it alone.
 void PrePrintCustomerHeader(const TranObj* tran);

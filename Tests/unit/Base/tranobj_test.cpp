@@ -131,6 +131,43 @@ TEST(TranObj, stored_copies_never_hold_secrets_and_journals_mask_the_card) {
   }
 }
 
+TEST(TranObj, stored_copies_keep_no_charge_pin_of_a_voucher_reply) {
+  // Field 48 of a voucher reply: the serial (tag 70), then the PIN (tag 71).
+  const std::string list =
+      "700E1234-5678-0001"
+      "71101234567890124321"
+      "0102AB";
+  ClearTranObjects();
+  g_TranObj.TransType = TRANS_VOUCHER;
+  uint8_t* f = g_TranObj.IsoFields.ucField48;
+  f[0] = static_cast<uint8_t>(list.size() >> 8);
+  f[1] = static_cast<uint8_t>(list.size());
+  std::memcpy(f + 2, list.data(), list.size());
+  std::strcpy(g_TranObj.szVoucherPin, "1234567890124321");
+  for (int file = 0; file < 5; ++file) {
+    TranObj copy;
+    MakeStoredRecord(&g_TranObj, &copy, file);
+    std::string image(reinterpret_cast<const char*>(&copy), sizeof copy);
+    EXPECT_EQ(image.find("1234567890124321"), std::string::npos) << "file " << file;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(copy.IsoFields.ucField48 + 2), list.size()),
+              "700E1234-5678-0001"
+              "7110****************"
+              "0102AB")
+        << "the rest of the list is kept";
+  }
+  EXPECT_STREQ(g_TranObj.szVoucherPin, "1234567890124321") << "the current record keeps it for the receipt";
+  // A list cut or broken before the end stops the scan and is kept as it is.
+  const std::string broken =
+      "70ZZ1234"
+      "71041234";
+  f[0] = 0;
+  f[1] = static_cast<uint8_t>(broken.size());
+  std::memcpy(f + 2, broken.data(), broken.size());
+  TranObj copy;
+  MakeStoredRecord(&g_TranObj, &copy, JOURNAL_TRANSACTION);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(copy.IsoFields.ucField48 + 2), broken.size()), broken);
+}
+
 TEST(TranObj, masked_card_prints_like_the_full_card_for_every_length) {
   const std::string digits = "6037991234567890123";
   for (size_t len = 13; len <= 19; ++len) {
