@@ -48,11 +48,27 @@ std::string IcuVisual(const std::string& utf8) {
                     U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK, &err);
   UBiDi* bidi = ubidi_open();
   ubidi_setPara(bidi, shaped.data(), n, UBIDI_RTL, nullptr, &err);
+  // A vowel mark stays the combining character right after its letter, as the
+  // terminal draws it: the font places a mark over the glyph before it. ICU
+  // shapes marks into presentation forms (U+FE70-U+FE7F) and writes them ahead
+  // of their letter in visual order; both are undone below.
   n = ubidi_writeReordered(bidi, visual.data(), (int32_t)visual.size(), UBIDI_DO_MIRRORING, &err);
   ubidi_close(bidi);
+  static const UChar kMarkOfForm[16] = {0x064B, 0x064B, 0x064C, 0,      0x064D, 0,      0x064E, 0x064E,
+                                        0x064F, 0x064F, 0x0650, 0x0650, 0x0651, 0x0651, 0x0652, 0x0652};
   std::vector<UChar> kept;
-  for (int32_t i = 0; i < n; i++)
-    if (visual[i] != 0xFEFF) kept.push_back(visual[i]);
+  for (int32_t i = 0; i < n; i++) {
+    UChar c = visual[i];
+    if (c >= 0xFE70 && c <= 0xFE7F && kMarkOfForm[c - 0xFE70] != 0) c = kMarkOfForm[c - 0xFE70];
+    if (c != 0xFEFF) kept.push_back(c);
+  }
+  auto isMark = [](UChar c) { return c >= 0x064B && c <= 0x0652; };
+  for (size_t i = 0; i + 1 < kept.size(); i++) {
+    if (isMark(kept[i]) && !isMark(kept[i + 1])) {
+      std::swap(kept[i], kept[i + 1]);
+      i++;
+    }
+  }
   std::string out(4 * kept.size() + 1, '\0');
   int32_t len = 0;
   u_strToUTF8(&out[0], (int32_t)out.size(), &len, kept.data(), (int32_t)kept.size(), &err);
