@@ -62,6 +62,7 @@ void ExpectItems(const Frame& f, const std::vector<Item>& want) {
     const FrameItem& t = texts[i];
     EXPECT_EQ(t.text, w.text);
     EXPECT_EQ(t.size, w.size);
+    EXPECT_EQ(t.fg, 0x000000FFu) << "black on the light panel";
     EXPECT_EQ(fs::path(t.font).filename(), fs::path(w.font).filename());
     EXPECT_EQ(t.at_y, w.boxY + (H - FontHeight(w.font, w.size)) / 2);
     if (w.align == 0) {
@@ -140,6 +141,25 @@ TEST_F(InfoScreens, support_screen_rows_and_the_serial_number_padded_to_twelve) 
                      {Visual("سریال:"), 160, 5 * H + 65, 143, kKoodak, 22, 2},
                      {"001234567890", 15, 5 * H + 60, 145, kCourier, 20, 0},
                  });
+}
+
+TEST_F(InfoScreens, long_header_line_and_psp_show_their_beginning) {
+  // 100 letters (200 bytes): more than a visual-order text takes; each screen
+  // shows the first whole letters that fit instead of nothing.
+  std::string line;
+  for (int i = 0; i < 50; ++i) line += "تن";
+  Put("RECEIPT.HEADER.LN2", line);
+  Put("TERMINAL.PSP", line);
+  std::string shown[2] = {ShownThenEsc(ShowMerchantInfo).texts()[1].text,
+                          ShownThenEsc(ShowSupportInfo).texts()[5].text};
+  for (const std::string& s : shown) {
+    SCOPED_TRACE(s);
+    size_t letters = 0;
+    for (unsigned char c : s) letters += (c & 0xC0) != 0x80;
+    EXPECT_GE(letters, 60u);
+    // The first letters, each 2 bytes in the store.
+    EXPECT_EQ(s, Visual(line.substr(0, 2 * letters)));
+  }
 }
 
 TEST_F(InfoScreens, screens_close_by_themselves_or_at_a_key) {

@@ -32,6 +32,7 @@ namespace {
 const std::string kDetail = "../images/Report_Detail.png";
 const std::string kPanel = "../images/Report_100.png";
 const std::string kNotFound = "../images/Error_Found.png";
+const unsigned long kInk = 0x000000FF;  // black
 
 // A journal record as the online procedure stores it (card number masked).
 struct Rec {
@@ -247,6 +248,9 @@ TEST_F(JournalScreens, totals_panel_rows_counts_and_sums) {
     EXPECT_NEAR(count.bx + count.bw, 85 + 145, 1);
     EXPECT_EQ(sum.x, 15);
     EXPECT_EQ(count.size, 19);
+    // Black on the light panel, whatever colour the screen before left (white here).
+    EXPECT_EQ(count.fg, kInk);
+    EXPECT_EQ(sum.fg, kInk);
   }
 }
 
@@ -287,6 +291,7 @@ TEST_F(JournalScreens, detail_screen_texts_and_places_alike_for_masked_and_clear
     for (size_t i = 0; i < clear.size(); ++i) {
       EXPECT_EQ(masked[i].text, clear[i].text) << i;
       EXPECT_EQ(masked[i].x, clear[i].x) << i;
+      EXPECT_EQ(clear[i].fg, kInk) << i;
     }
     std::vector<std::string> want = {
         Visual(c.title),         Visual("شماره کارت"), "603799****7890", "10:15:30",           c.date,
