@@ -37,7 +37,7 @@ char m_szNameOfReport[REPORT_NAME_SIZE];
 // A record field as a terminated, well-formed text of at most its own size.
 #define FIELD_TEXT(buf, field) \
   char buf[sizeof(field)];     \
-  CopyFieldText(buf, sizeof buf, field, sizeof(field))
+  CopyFieldText(buf, sizeof(buf), field, sizeof(field))
 
 // A record field cut by position (time, card number): terminated, bytes outside
 // printable ASCII shown as '?', so no cut falls inside a character.
