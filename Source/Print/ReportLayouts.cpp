@@ -21,6 +21,8 @@
 #include "config.h"
 #include "printer.h"
 
+char m_szNameOfReport[REPORT_NAME_SIZE];
+
 #define SEPARATOR RECEIPT_SEPARATOR
 // Bytes read of each footer line: the purchase totals read less.
 #define FOOTER_BYTES 500
@@ -35,7 +37,7 @@
 // A record field as a terminated, well-formed text of at most its own size.
 #define FIELD_TEXT(buf, field) \
   char buf[sizeof(field)];     \
-  CopyFieldText(buf, sizeof buf, field, sizeof(field))
+  CopyFieldText(buf, sizeof(buf), field, sizeof(field))
 
 // A record field cut by position (time, amount): terminated, bytes outside
 // printable ASCII shown as '?', so no cut falls inside a character.

@@ -12,11 +12,12 @@
 #include <stdint.h>
 
 #include "Calendar.h"
-#include "Reprints.h"
 #include "TranObj.h"
 
-// The report's title is m_szNameOfReport (Reprints.h): every report driver
-// writes its own there, and the column and list headers print it.
+#define REPORT_NAME_SIZE 210
+
+// The title of the report being printed; the column and list headers print it.
+extern char m_szNameOfReport[REPORT_NAME_SIZE];
 
 // What a report counted: amounts in Rials, summed in 64 bits.
 typedef struct ReportTotals {

@@ -23,8 +23,6 @@
 #define Bmp_Display_GetRRN "../images/GetRRN.png"
 #define Bmp_Display_Error_Found "../images/Error_Found.png"
 
-char m_szNameOfReport[REPORT_NAME_SIZE];
-
 // Which field of a record a search compares with the entry.
 enum { SEARCH_TRACE, SEARCH_RRN };
 

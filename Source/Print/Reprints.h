@@ -5,14 +5,13 @@
 
 #include <stdint.h>
 
+#include "ReportLayouts.h"
 #include "TranObj.h"
+
+// The reprint searches write their title into m_szNameOfReport (ReportLayouts.h).
 
 // Results of the searches: the entry screen's result (time-out, cancel) is
 // handed back as it is.
-#define REPORT_NAME_SIZE 210
-
-// The title of the report being printed: the reprint searches write theirs.
-extern char m_szNameOfReport[REPORT_NAME_SIZE];
 
 #define REPRINT_PRINTED 0
 #define REPRINT_NOT_FOUND 1
