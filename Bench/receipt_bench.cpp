@@ -26,31 +26,12 @@
 #include "config.h"
 #include "image.h"
 #include "png_image.h"
+#include "receipt_home.h"
 #include "temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-TranObj ApprovedPurchase() {
-  TranObj t;
-  std::memset(&t, 0, sizeof t);
-  t.TransType = TRANS_PURCHASE;
-  t.AcqNo = 1;
-  std::strcpy(t.szIssuerName, "بانک نمونه");
-  std::strcpy(t.IsoFields.szMsgCode, "0210");
-  std::strcpy(t.IsoFields.szPan, "6037991234567890");
-  std::strcpy(t.IsoFields.szAmount, "000000012000");
-  std::strcpy(t.IsoFields.szTraceNo, "000123");
-  std::strcpy(t.IsoFields.szLocalTime, "102030");
-  std::strcpy(t.IsoFields.szLocalDate, "1230");
-  std::strcpy(t.IsoFields.szRrn, "456789012345");
-  std::strcpy(t.IsoFields.szTermId, "12345678");
-  std::memcpy(t.szResultCode, "00", 2);
-  std::strcpy(t.szTranDate, "20241230");
-  t.bRespRecv = 1;
-  return t;
-}
 
 void ClearPrintouts(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
@@ -73,7 +54,7 @@ int main(int argc, char** argv) {
   fs::remove_all(home.path("images"));
   fs::create_directory_symlink(images, home.path("images"));
   const std::string printer = home.path("printer");
-  const TranObj record = ApprovedPurchase();
+  const TranObj record = ApprovedRecord(TRANS_PURCHASE);
   pc::Image pixels;
 
   auto receipt = [&] {
