@@ -226,3 +226,21 @@ inline double CopySeconds(const char* from, const char* to) {
     if (out >= 0) close(out);
   });
 }
+
+// Writes records 0 to records-1, each made by make(i, &record), straight to the
+// file (64 a write) and syncs it: a record file filled without the record-file
+// code, for the benches that read one.
+template <typename Record, typename Make>
+void WriteRecordFileOf(const char* name, int records, Make make) {
+  FILE* f = fopen(name, "wb");
+  if (!f) exit(1);
+  static Record block[64];
+  for (int i = 0; i < records; i += 64) {
+    int k = records - i < 64 ? records - i : 64;
+    for (int j = 0; j < k; j++) make(i + j, &block[j]);
+    if (fwrite(block, sizeof block[0], static_cast<size_t>(k), f) != static_cast<size_t>(k)) exit(1);
+  }
+  fflush(f);
+  fsync(fileno(f));
+  fclose(f);
+}

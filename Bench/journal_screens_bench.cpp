@@ -52,19 +52,7 @@ void MakeRecord(int i, TranObj* t) {
   strcpy(t->szTranDate, "20240902");
 }
 
-void WriteJournalFile(const char* name, int records) {
-  FILE* f = fopen(name, "wb");
-  if (!f) exit(1);
-  static TranObj block[64];
-  for (int i = 0; i < records; i += 64) {
-    int k = records - i < 64 ? records - i : 64;
-    for (int j = 0; j < k; j++) MakeRecord(i + j, &block[j]);
-    if (fwrite(block, sizeof block[0], static_cast<size_t>(k), f) != static_cast<size_t>(k)) exit(1);
-  }
-  fflush(f);
-  fsync(fileno(f));
-  fclose(f);
-}
+void WriteJournalFile(const char* name, int records) { WriteRecordFileOf<TranObj>(name, records, MakeRecord); }
 
 // The home the totals run in: fonts and pictures as a terminal has them, the
 // journal written and opened, the display up.

@@ -49,19 +49,7 @@ void MakeRecord(int i, TranObj* t) {
 }
 
 // Writes records 0 to records-1 straight to the file and syncs it.
-void WriteRecordFile(const char* name, int records) {
-  FILE* f = fopen(name, "wb");
-  if (!f) exit(1);
-  static TranObj block[64];
-  for (int i = 0; i < records; i += 64) {
-    int k = records - i < 64 ? records - i : 64;
-    for (int j = 0; j < k; j++) MakeRecord(i + j, &block[j]);
-    if (fwrite(block, sizeof block[0], static_cast<size_t>(k), f) != static_cast<size_t>(k)) exit(1);
-  }
-  fflush(f);
-  fsync(fileno(f));
-  fclose(f);
-}
+void WriteRecordFile(const char* name, int records) { WriteRecordFileOf<TranObj>(name, records, MakeRecord); }
 
 // Walks file n from its first record (forwards) or its last (backwards), checking
 // that each record is the one expected there; the records seen, or -1.

@@ -72,17 +72,7 @@ void MakeRecord(int i, TranObj* t) {
 
 void WriteJournal(int records) {
   Quiet([] { Journal_Init(); });
-  FILE* f = fopen(REC_FILE_NAME[JOURNAL_TRANSACTION], "wb");
-  if (!f) exit(1);
-  static TranObj block[64];
-  for (int i = 0; i < records; i += 64) {
-    int k = records - i < 64 ? records - i : 64;
-    for (int j = 0; j < k; j++) MakeRecord(i + j, &block[j]);
-    if (fwrite(block, sizeof block[0], static_cast<size_t>(k), f) != static_cast<size_t>(k)) exit(1);
-  }
-  fflush(f);
-  fsync(fileno(f));
-  fclose(f);
+  WriteRecordFileOf<TranObj>(REC_FILE_NAME[JOURNAL_TRANSACTION], records, MakeRecord);
   Journal_Reset(JOURNAL_TRANSACTION);
 }
 
