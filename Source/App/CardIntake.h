@@ -2,6 +2,12 @@
 // issuer from the configured BIN ranges, and the waits for a card.
 #pragma once
 
+#include <stdint.h>
+
+// A choice list of acquirers or issuers holds at most this many entries, whatever
+// the configuration lists.
+#define CARD_CHOICE_MAX 64
+
 // Cards whose BIN range no acquirer lists, in a row (reset by a known card).
 extern int m_CounterOfResetMagnet;
 
@@ -20,7 +26,36 @@ int IdleWaitInput(void);
 // 0 at once when the card of this transaction was read; else 0/1/12 from a
 // swipe, 22 on Esc or when the time ran out.
 int WaitCardSwipeEx(int mode, int seconds);
+
+// Steps the two releases share, called by their twins.
+// A card whose PAN lies in no CARDBINS range: its message; always 12 (a twin).
+int RefuseCardOutsideRanges(void);
+// CheckCardSwipe without its release's own steps: 22 no swipe (after 20 ms) or
+// terminal management never ran, 12 unreadable or unsupported, 1 no choice, 0
+// accepted. Only an accepted card stays read (nCardRead 1, fields 2 and 35);
+// every refusal sets nCardRead 0 and wipes them.
+int ReadSwipedCard(void);
+// The background connection of an accepted card when TRANSACTION.PREDIAL begins
+// with 'Y', and a 50 ms pause.
+void StartCardPreDial(void);
+// The idle wait's pieces: its start (font, reader reset, keypad flushed; the
+// tick), a completed touch (1), a key (its code, else 0), the reader reset after
+// a swipe, and the time limit (1 when over). Each that ends the wait closes the
+// framebuffer helper.
+uint32_t IdleWaitBegin(void);
+int IdleTouchDone(void);
+int IdleKeyPressed(void);
+void IdleCardTaken(void);
+int IdleWaitOver(uint32_t start);
+
+// Not called by any flow; kept in the shapes the card intake had.
+// 1 with fewer than 2 acquirers, else the 1-based choice from the list of their
+// names, -1 without a choice.
 int SelectAcquirer(void);
+// CheckCardSwipe without the terminal-management test and the pre-dial.
 int CheckCardSwipeSimple(void);
+// WaitCardSwipeEx without the read-card test, polling CheckCardSwipeSimple, the
+// swipe message titled with the transaction type's name.
 int WaitCardSwipe(int seconds);
+// The result of g_TranObj's response code as a titled message.
 void ShowTranResult(void);

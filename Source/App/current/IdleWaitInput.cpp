@@ -1,9 +1,35 @@
 // Release twin: see Source/Legacy
-// Placeholder body until the card intake lands.
+// The idle wait: a touch, a key or a swipe, whichever comes first, for up to 20 s;
+// the pending icon follows the queues meanwhile, and a card that ends the wait
+// runs the duplicate-reversal check first.
 #include "CardIntake.h"
-#include "keypad.h"
+#include "RecordFiles.h"
+#include "StoreForward.h"
+#include "lcd.h"
+#include "sys.h"
+
+#define PENDING_ICON 5
+#define TOUCH_KEY_CODE 61956
+
+static void ShowPendingIcon(void) {
+  int queued = Journal_GetCount(JOURNAL_REVERSAL) > 0 || Journal_GetCount(JOURNAL_CONF_ADVICE) > 0;
+  lcdSetIcon(PENDING_ICON, queued);
+}
 
 int IdleWaitInput(void) {
-  int key = kbGetKeyMs(20000);
-  return key == 0 ? 22 : key;
+  uint32_t start = IdleWaitBegin();
+  for (;;) {
+    if (IdleTouchDone()) return TOUCH_KEY_CODE;
+    ShowPendingIcon();
+    int key = IdleKeyPressed();
+    if (key != 0) return key;
+    int r = CheckCardSwipe();
+    if (r == 12 || r == 0 || r == 1) {
+      IdleCardTaken();
+      if (CheckStaleReversal()) ClearReversal();
+      return r;
+    }
+    if (IdleWaitOver(start)) return 22;
+    sysDelayMs(10);
+  }
 }
