@@ -88,6 +88,7 @@ class SwipeRead : public ::testing::Test {
     forced_bits = -1;
     magClose();
     std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    if (HasFailure()) fputs(out.c_str(), stderr);  // the failures' own messages are in it
     EXPECT_EQ(out.find("1234567890"), std::string::npos) << "card data in the output";
   }
   // A swipe of track2 read into g_TranObj, with the reader's bits forced or not.
