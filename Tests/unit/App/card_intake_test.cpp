@@ -395,6 +395,36 @@ TEST_F(CardIntake, the_wait_for_a_card_takes_a_card_read_before_or_a_swipe_and_g
   }
 }
 
+TEST_F(CardIntake, the_uncalled_forms_skip_the_terminal_management_test_and_keep_their_screens) {
+  Put("TERMINAL.NEEDTMS", "0");
+  Swipe(kMelliTrack);
+  EXPECT_EQ(CheckCardSwipeSimple(), 0) << "no terminal-management test";
+  EXPECT_EQ(g_TranObj.nCardRead, 1);
+  Swipe("bad");
+  EXPECT_EQ(CheckCardSwipeSimple(), 12);
+  EXPECT_TRUE(CardForgotten());
+  EXPECT_EQ(CheckCardSwipeSimple(), 22) << "no card";
+  EXPECT_EQ(SelectAcquirer(), 1) << "one acquirer: no list";
+  // WaitCardSwipe asks again even for a card read before.
+  g_TranObj.nCardRead = 1;
+  g_TranObj.TransType = TRANS_BALANCE;
+  int r = -99;
+  {
+    ScreenThread run([&] { r = WaitCardSwipe(30); });
+    run.WaitShown();
+    EXPECT_TRUE(FrameShows(MsgPicture(MSG_SWIPE_CARD)));
+    Swipe(kRefahTrack);
+  }
+  EXPECT_EQ(r, 0);
+  EXPECT_STREQ(g_TranObj.IsoFields.szPan, "5894631234567890");
+  memcpy(g_TranObj.szResultCode, "-1", 2);
+  ShowTranResult();
+  EXPECT_TRUE(FrameShows(MsgPicture(MSG_ERROR), "تراکنش انجام نشده است"));
+  memcpy(g_TranObj.szResultCode, "00", 2);
+  ShowTranResult();
+  EXPECT_TRUE(FrameShows(MsgPicture(MSG_INFO)));
+}
+
 TEST_F(CardIntake, the_response_screen_shows_the_code_as_text) {
   char text48[RESP_TEXT_SIZE] = {0}, text51[RESP_TEXT_SIZE] = {0};
   RespCodeToText("48", text48);
