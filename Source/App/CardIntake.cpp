@@ -69,8 +69,7 @@ int FindCardBinRange(const char* pan) {
   return 0;
 }
 
-// 1 when issuer m of acquirer a lists the range name, counting each listing:
-// the number of times it does.
+// How many times issuer m of acquirer a lists the range name.
 static int IssuerListings(int a, int m, const char* rangeName) {
   int listings = 0;
   int count = GetCfgInt(ConfigPath("ACQS._%d.ISSUERS._%d.BINRANGES.COUNT", a, m));
