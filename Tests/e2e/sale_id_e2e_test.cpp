@@ -103,11 +103,16 @@ void RunCase(const Case& c) {
     TypeKeysOn(term, s.keys);
     PressKeyOn(term, "enter");
   }
+  auto shown = Clock::now();
   if (c.notAvailable) {
     Frame f = WaitMessage(term, MSG_ERROR);
+    shown = Clock::now();
     EXPECT_EQ(f.texts().size(), 0u) << "the message has no text";
   }
   ASSERT_TRUE(term.WaitOutput("RESULT " + c.result + "\n")) << term.Output();
+  if (c.notAvailable) {
+    EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(800)) << "shown for a second";
+  }
   EXPECT_EQ(term.WaitExit(), 0);
   EXPECT_EQ(Count(term.Output(), "MsgType:3 \n"), c.notAvailable ? 1u : 0u) << term.Output();
   EXPECT_EQ(Count(term.Output(), "nID:"), 1u) << term.Output();

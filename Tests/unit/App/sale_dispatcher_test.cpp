@@ -153,6 +153,7 @@ TEST(SaleDispatcher, organisation_screens_not_carried_refuse_the_sale_with_an_er
     EXPECT_EQ(r.result, 0) << n;
     EXPECT_EQ(r.out, std::string("nID:") + n + " \nDB2 , MsgType:3 \n") << n << ": one message, no entry";
     Frame f = CurrentFrame();
+    ASSERT_FALSE(f.pictures().empty()) << n;
     EXPECT_EQ(f.pictures().back().file, MsgPicture(MSG_ERROR)) << n;
     EXPECT_TRUE(f.texts().empty()) << n;
     EXPECT_STREQ(g_TranObj.szSaleId, "KEEP") << n;
