@@ -64,7 +64,7 @@ struct SaleAlgorithm {
   SaleCall payCheck;      // a bill sale's payment identifier check
   SaleCall idsGroup1;     // bill kind 1: request identifiers of DATA1 group 1 (bill "..262...")
   SaleCall idsGroup2;     // bill kind 1: request identifiers of DATA1 group 2 (bill "..462...")
-  SaleCall amount;        // bill kind 2: the purchase amount entry (answers 1 whatever was typed)
+  SaleCall amount;        // bill kind 2: the purchase amount entry (1 once asked: the amount typed is not examined)
 };
 
 // Copies at most max characters of src (and a terminator) into dst of size bytes.
