@@ -26,10 +26,12 @@ CHECK_OFFSET(szProductName, 405);
 CHECK_OFFSET(szProductId, 470);
 CHECK_OFFSET(szCategoryId, 503);
 CHECK_OFFSET(szCategoryText, 536);
+CHECK_OFFSET(szSaleId, 637);
 CHECK_OFFSET(nVoucherCount, 728);
 CHECK_OFFSET(nChargeKind, 732);
 CHECK_OFFSET(szMobileNo, 736);
 CHECK_OFFSET(bRespRecv, 757);
+CHECK_OFFSET(bVasHost, 758);
 CHECK_OFFSET(bOnlineDone, 759);
 CHECK_OFFSET(bExtPinPad, 763);
 CHECK_OFFSET(nCardRead, 764);
@@ -38,6 +40,9 @@ CHECK_OFFSET(szNetAmount, 811);
 CHECK_OFFSET(bSaleType, 869);
 CHECK_OFFSET(bRefund, 870);
 CHECK_OFFSET(bSwipeReportArmed, 872);
+CHECK_OFFSET(szSaleAccount, 873);
+CHECK_OFFSET(bFixedSaleId, 903);
+CHECK_OFFSET(bPayIdAlg54, 904);
 CHECK_OFFSET(szStoreName, 1684);
 CHECK_OFFSET(ucPinBlockCopy, 1784);
 CHECK_OFFSET(szTraceOverride, 2414);
@@ -127,6 +132,7 @@ void ResetTranObj(void) {
   ZeroAt(t, 2542, 45);
   ZeroAt(t, 2601, 15);
   memset(t->szMarketName, 0, sizeof t->szMarketName);
+  memset(t->szSaleAccount, 0, sizeof t->szSaleAccount);
   ZeroAt(t, 2812, 11);
 
   // 2. Result "-3" (no terminator in the header copy).
@@ -140,7 +146,10 @@ void ResetTranObj(void) {
   t->bUp50 = 0;
   t->nShebaIdx = 0;
   t->bTashim = 0;
-  static const size_t kBytes[] = {756,  758,  760,  761,  762,  871,  2483, 2484, 2485, 2486, 2489, 2490,
+  t->bVasHost = 0;
+  t->bFixedSaleId = 0;
+  t->bPayIdAlg54 = 0;
+  static const size_t kBytes[] = {756,  760,  761,  762,  871,  2483, 2484, 2485, 2486, 2489, 2490,
                                   2491, 2493, 2512, 2513, 2600, 2732, 2733, 2804, 2805, 2806, 2823};
   for (size_t off : kBytes) ZeroAt(t, off, 1);
   static const size_t kZeroWords[] = {712, 2516, 2588, 2736, 2792, 2800};

@@ -107,13 +107,14 @@ typedef struct TranObj {
   char szProductId[33];      // 470
   char szCategoryId[33];     // 503
   char szCategoryText[101];  // 536
-  uint8_t r637[91];
+  char szSaleId[50];         // 637, the sale identifier (or sale data text) of a sale by identifier
+  uint8_t r687[41];
   int32_t nVoucherCount;  // 728
   int32_t nChargeKind;    // 732
   char szMobileNo[16];    // 736
   uint8_t r752[5];
-  uint8_t bRespRecv;  // 757
-  uint8_t r758;
+  uint8_t bRespRecv;    // 757
+  uint8_t bVasHost;     // 758, the request goes with the value-added-service host's NII and TPDU
   uint8_t bOnlineDone;  // 759
   uint8_t r760[3];
   uint8_t bExtPinPad;    // 763
@@ -125,7 +126,10 @@ typedef struct TranObj {
   uint8_t bRefund;       // 870
   uint8_t r871;
   uint8_t bSwipeReportArmed;  // 872
-  uint8_t r873[811];
+  char szSaleAccount[30];     // 873, the account of a fixed sale identifier
+  uint8_t bFixedSaleId;       // 903, the sale identifier came from the configuration, not the customer
+  uint8_t bPayIdAlg54;        // 904, a bill sale of the second bill kind
+  uint8_t r905[779];
   char szStoreName[100];       // 1684
   uint8_t ucPinBlockCopy[16];  // 1784
   uint8_t r1800[614];

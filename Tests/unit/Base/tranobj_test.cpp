@@ -33,6 +33,9 @@ Image ExpectedResetOf(const Image& before) {
                                               {1832, 14}, {1846, 14}, {1860, 14}, {2696, 14}, {1874, 500},
                                               {2542, 45}, {2601, 15}, {2740, 50}, {2812, 11}};
   for (auto [off, len] : zeroed) Fill(img, off, len, 0);
+  // The account and the two flags of a sale by identifier.
+  Fill(img, 873, 30, 0);
+  Fill(img, 903, 2, 0);
   std::memcpy(img.data() + 3175, "-3", 2);
   std::memcpy(img.data() + 768, "-3", 2);
   for (size_t off : {764u, 2808u}) PutWord(img, off, 0);  // nCardRead, nShebaIdx
