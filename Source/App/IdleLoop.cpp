@@ -130,6 +130,7 @@ static void SendQueues(int bScheduled) {
   CloseConnection(1);
   ResetTranObj();
   IdleScreen();
+  UpdatePendingIcon();
 }
 
 void IdlePassRest(void) {
