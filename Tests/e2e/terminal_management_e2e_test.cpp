@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "Calendar.h"
+#include "TranObj.h"
+#include "comms.h"
 #include "config.h"
 #include "hostsim_process.h"
 #include "screen_keys.h"
@@ -120,7 +123,9 @@ TEST(TerminalManagement, a_wrong_code_opens_nothing_and_the_right_one_injects_ke
   std::string store = ReadFileBytes(b.term.path("app/INTERNALCFG.XML"));
   std::string::size_type at = store.find("TERMINAL.PASSWORDS.TMS");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(store.substr(at, store.find('\n', at) - at).find(kAccessCode), std::string::npos);
+  std::string entry = store.substr(at, store.find('\n', at) - at);
+  EXPECT_NE(entry.find("sealed="), std::string::npos) << entry;
+  EXPECT_EQ(entry.find(std::string("\"") + kAccessCode + "\""), std::string::npos) << entry;
   std::string console = b.term.Output();
   std::string log = ReadFileBytes(b.term.path("hostsim.log.jsonl"));
   for (const char* secret : {"keys/master.key", "keys/master_pin.key"}) {
@@ -149,6 +154,78 @@ TEST(TerminalManagement, the_downloads_stop_at_the_first_that_fails) {
     EXPECT_EQ(b.Kinds(), c.sent) << b.term.Output();
     b.term.Kill();
   }
+}
+
+// A purchase of today as the reversal queue keeps it; as an approval (with a
+// reference number) as the advice queue keeps it.
+std::string QueuedRecord(const char* trace, bool approved) {
+  TranObj t;
+  std::memset(&t, 0, sizeof t);
+  t.TransType = TRANS_PURCHASE;
+  t.AcqNo = 1;
+  t.nCommType = COMMS_MEDIA_IP;
+  std::snprintf(t.IsoFields.szMsgCode, sizeof t.IsoFields.szMsgCode, approved ? "0210" : "0200");
+  std::snprintf(t.IsoFields.szPan, sizeof t.IsoFields.szPan, "5894631234567890");
+  std::snprintf(t.IsoFields.szProcCode, sizeof t.IsoFields.szProcCode, "000000");
+  std::snprintf(t.IsoFields.szAmount, sizeof t.IsoFields.szAmount, "000000050000");
+  std::snprintf(t.IsoFields.szTraceNo, sizeof t.IsoFields.szTraceNo, "%s", trace);
+  std::snprintf(t.IsoFields.szLocalTime, sizeof t.IsoFields.szLocalTime, "101500");
+  std::snprintf(t.IsoFields.szTermId, sizeof t.IsoFields.szTermId, "12345678");
+  std::snprintf(t.IsoFields.szMerchantId, sizeof t.IsoFields.szMerchantId, "000000000012345");
+  std::snprintf(t.IsoFields.szEntryMode, sizeof t.IsoFields.szEntryMode, "021");
+  std::snprintf(t.IsoFields.szField25, sizeof t.IsoFields.szField25, "10");
+  std::snprintf(t.IsoFields.szCurrency, sizeof t.IsoFields.szCurrency, "364");
+  if (approved) {
+    std::snprintf(t.IsoFields.szRespCode, sizeof t.IsoFields.szRespCode, "00");
+    std::memcpy(t.szResultCode, "00", 2);
+    std::snprintf(t.IsoFields.szRrn, sizeof t.IsoFields.szRrn, "000000123456");
+  }
+  t.ucNII[1] = 0x03;
+  std::memcpy(t.ucTPDU, "\x60\x00\x03\x00\x00", 5);
+  char today[9], now[7];
+  GetDateTimeText(today, now);
+  std::snprintf(t.IsoFields.szLocalDate, sizeof t.IsoFields.szLocalDate, "%.4s", today + 4);
+  std::snprintf(t.szTranDate, sizeof t.szTranDate, "%s", today);
+  return std::string(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// The scheduled idle send connects by itself (the exchange never does): once
+// terminal management has run, a queued reversal and advice reach the host at
+// the first pass after 60 s, the reversal first.
+TEST(TerminalManagement, queued_records_reach_the_host_at_the_first_scheduled_pass) {
+  Bench b;
+  ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
+  ASSERT_TRUE(b.Idle()) << b.term.Output();
+  b.term.Command("timescale 10");
+  b.RunDownloads();
+  ASSERT_EQ(b.Kinds().size(), 3u);
+  b.term.Kill();
+
+  WriteFileBytes(b.term.path("app/REVERSAL.DB"), QueuedRecord("000041", false));
+  WriteFileBytes(b.term.path("app/CONF_ADVICE.DB"), QueuedRecord("000042", true));
+  TerminalProcess again("QELPOS", b.term.home());
+  again.Start();
+  ASSERT_TRUE(again.WaitReady()) << again.Output();
+  ASSERT_TRUE(WaitFrameTextOn(again, "../images/ads", 20000)) << again.Output();
+  // 60 s of platform time in 0.6 s; key '0' (it opens nothing) ends the wait
+  // begun at the old pace.
+  again.Command("timescale 100");
+  again.Command("key 0");
+  std::vector<std::string> sent;
+  for (auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && sent.size() < 5;) {
+    sent = b.Kinds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(sent, (std::vector<std::string>{"996", "995", "972", "400", "215"})) << again.Output();
+  std::vector<std::string> requests = b.host->Requests();
+  EXPECT_EQ(JsonField(requests[3], "mti"), "0420");
+  EXPECT_EQ(JsonField(requests[4], "mti"), "0220");
+  for (auto end = Clock::now() + std::chrono::seconds(10);
+       Clock::now() < end && std::filesystem::file_size(again.path("app/CONF_ADVICE.DB")) != 0;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(std::filesystem::file_size(again.path("app/REVERSAL.DB")), 0u);
+  EXPECT_EQ(std::filesystem::file_size(again.path("app/CONF_ADVICE.DB")), 0u);
+  again.Kill();
 }
 
 }  // namespace
