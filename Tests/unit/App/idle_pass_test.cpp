@@ -21,6 +21,7 @@
 #include "RecordFiles.h"
 #include "Timers.h"
 #include "TranObj.h"
+#include "VisualText.h"
 #include "config.h"
 #include "frame_items.h"
 #include "keypad.h"
@@ -242,6 +243,11 @@ TEST_F(IdlePassTest, the_picture_advances_once_a_redraw_after_2_s_and_only_the_f
     EXPECT_EQ(f.find_text("021-00000000") != nullptr, first);
     EXPECT_EQ(f.texts().size(), first ? 6u : 4u);
   }
+  // The name as the host stores it (Iran System bytes, visual order) is drawn
+  // as shaped Farsi.
+  Put("TERMINAL.NAME", "\x93\xF9");
+  IdleScreen();
+  EXPECT_NE(CurrentFrame().find_text(ToVisualText("\uFE91\uFEEA")), nullptr) << FrameJson();
   // Without a terminal name neither line is drawn, on the first picture too.
   Put("TERMINAL.NAME", "");
   IdleScreen();
