@@ -55,7 +55,15 @@ TEST(ConfigPrintoutE2e, enter_on_the_print_question_prints_old_and_new_numbers_t
   term.Start();
   ASSERT_TRUE(term.WaitReady()) << term.Output();
   ASSERT_TRUE(term.WaitOutput("DB size: 0 0 0 0 0\n")) << term.Output();
-  ASSERT_EQ(term.Command("key 2"), "OK");
+  // Key 2 of the idle screen, its access code (TERMINAL.PASSWORDS.TMS of the
+  // default provisioning) and a yes on the confirmation.
+  ASSERT_TRUE(WaitFrameTextOn(term, "../images/ads", 20000)) << term.Output();
+  PressKeyOn(term, "2");
+  ASSERT_TRUE(WaitFrameTextOn(term, "GetPass_Manager.png")) << term.Command("frame");
+  TypeKeysOn(term, "5913");
+  PressKeyOn(term, "enter");
+  ASSERT_TRUE(WaitFrameTextOn(term, "Confirm_GetParam.png")) << term.Command("frame");
+  PressKeyOn(term, "enter");
 
   // Once the keys are injected (and the merchant number of their reply stored),
   // the host answers with a new merchant number.
@@ -103,14 +111,9 @@ TEST(ConfigPrintoutE2e, enter_on_the_print_question_prints_old_and_new_numbers_t
   ASSERT_FALSE(footer.empty());
   EXPECT_EQ(footer[0], "------------------------------");
 
-  // The Sheba list follows; then Esc until the program ends.
+  // The Sheba list follows.
   ASSERT_TRUE(WaitFrameTextOn(term, "Msg_Trans_ok.png", 30000)) << term.Command("frame") << term.Output();
-  int exited = -1;
-  for (int tries = 0; tries < 60 && exited == -1; ++tries) {
-    term.Command("key esc");
-    exited = term.WaitExit(500);
-  }
-  EXPECT_EQ(exited, 0) << term.Output();
+  term.Kill();
 }
 
 }  // namespace

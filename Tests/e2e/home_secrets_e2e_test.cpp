@@ -33,6 +33,7 @@
 #include "engine_purchase.h"
 #include "frame_items.h"
 #include "hostsim_process.h"
+#include "screen_keys.h"
 #include "temp_home.h"
 #include "terminal_process.h"
 
@@ -169,11 +170,18 @@ std::string MakeProvisioning(const std::string& dir) {
   return prov;
 }
 
-// Key 2 of the start-up screen: key injection, parameter download (its print
-// question answered "no") and the Sheba list, until the closing message shows.
+// Key 2 of the idle screen with the default provisioning's access code, a yes on
+// the confirmation: key injection, parameter download (its print question
+// answered "no") and the Sheba list, until the closing message shows.
 void RunTerminalManagement(TerminalProcess& term, HostSim& host) {
+  ASSERT_TRUE(WaitFrameTextOn(term, "../images/ads", 20000)) << term.Output();
   term.Command("timescale 10");
-  ASSERT_EQ(term.Command("key 2"), "OK");
+  PressKeyOn(term, "2");
+  ASSERT_TRUE(WaitFrameTextOn(term, "GetPass_Manager.png")) << term.Command("frame");
+  TypeKeysOn(term, "5913");
+  PressKeyOn(term, "enter");
+  ASSERT_TRUE(WaitFrameTextOn(term, "Confirm_GetParam.png")) << term.Command("frame");
+  PressKeyOn(term, "enter");
   bool answered = false;
   for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && host.Requests().size() < 3;) {
     if (!answered && term.Command("frame").find("Config_ok.png") != std::string::npos) {
@@ -191,16 +199,6 @@ void RunTerminalManagement(TerminalProcess& term, HostSim& host) {
     if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(shown) << term.Command("frame");
-}
-
-// Esc until the program ends: the first may only end the closing message's wait.
-int StopTerminal(TerminalProcess& term) {
-  for (int i = 0; i < 20 && term.Running(); ++i) {
-    term.Command("key esc");
-    int status = term.WaitExit(500);
-    if (status != -1) return status;
-  }
-  return term.WaitExit(1000);
 }
 
 // A purchase by the engine in this process, in the home the program left.
@@ -247,7 +245,7 @@ TEST(HomeSecrets, no_password_or_key_is_readable_outside_keys) {
     ASSERT_TRUE(term.WaitReady()) << term.Output();
     ASSERT_TRUE(term.WaitOutput("DB size: 0 0 0 0 0\n")) << term.Output();
     ASSERT_NO_FATAL_FAILURE(RunTerminalManagement(term, host));
-    ASSERT_EQ(StopTerminal(term), 0) << term.Output();
+    term.Kill();
   }
   ASSERT_NO_FATAL_FAILURE(PurchaseInHome(home));
   std::vector<std::string> requests = host.Requests();

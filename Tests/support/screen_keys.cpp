@@ -1,6 +1,7 @@
 // Keys pressed one at a time for in-process screen tests (see screen_keys.h).
 #include "screen_keys.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -116,6 +117,19 @@ unsigned long FrameSeqOf(TerminalProcess& term) {
   std::string f = term.Command("frame");
   std::string::size_type at = f.find("\"seq\":");
   return at == std::string::npos ? 0 : std::strtoul(f.c_str() + at + 6, nullptr, 10);
+}
+
+void RunPressing(const std::string& key, const std::function<void()>& fn, const std::function<bool()>& taken) {
+  std::atomic<bool> done{false};
+  std::thread presser([&] {
+    while (!done && !(taken && taken())) {
+      pc::control_dispatch("key " + key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  fn();
+  done = true;
+  presser.join();
 }
 
 void PressKeyOn(TerminalProcess& term, const std::string& key) {

@@ -41,6 +41,10 @@ std::vector<FrameText> TextsNamed(const std::string& frame, const std::string& t
 void PressKey(const std::string& key);
 // Presses each character of keys (digits) in turn.
 void TypeKeys(const std::string& keys);
+// Runs fn while key is pressed every 20 ms, for a wait that empties the keypad
+// when it starts (the idle wait): the pressing stops when fn returns or once
+// taken() says the screen has taken the key.
+void RunPressing(const std::string& key, const std::function<void()>& fn, const std::function<bool()>& taken = nullptr);
 
 // The same for a terminal program driven over its control channel.
 class TerminalProcess;

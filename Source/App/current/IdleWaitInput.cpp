@@ -3,24 +3,17 @@
 // the pending icon follows the queues meanwhile, and a card that ends the wait
 // runs the duplicate-reversal check first.
 #include "CardIntake.h"
-#include "RecordFiles.h"
+#include "IdleLoop.h"
 #include "StoreForward.h"
-#include "lcd.h"
 #include "sys.h"
 
-#define PENDING_ICON 5
 #define TOUCH_KEY_CODE 61956
-
-static void ShowPendingIcon(void) {
-  int queued = Journal_GetCount(JOURNAL_REVERSAL) > 0 || Journal_GetCount(JOURNAL_CONF_ADVICE) > 0;
-  lcdSetIcon(PENDING_ICON, queued);
-}
 
 int IdleWaitInput(void) {
   uint32_t start = IdleWaitBegin();
   for (;;) {
     if (IdleTouchDone()) return TOUCH_KEY_CODE;
-    ShowPendingIcon();
+    UpdatePendingIcon();
     int key = IdleKeyPressed();
     if (key != 0) return key;
     int r = CheckCardSwipe();

@@ -1,0 +1,201 @@
+// The steps of start-up and of the idle pass that both releases share, the
+// terminal-management downloads of key '2' and the pending-work icon. The twins
+// in Source/App/current put them in their release's order.
+#include "IdleLoop.h"
+
+#include <openssl/crypto.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "CardIntake.h"
+#include "ConfigAccess.h"
+#include "Connection.h"
+#include "CustomerMenus.h"
+#include "Dialogs.h"
+#include "IdleScreen.h"
+#include "InputScreens.h"
+#include "JournalMaintenance.h"
+#include "LoadingScreen.h"
+#include "MasterKeys.h"
+#include "MessageScreens.h"
+#include "OnlineProc.h"
+#include "PacketExchange.h"
+#include "PrintCanvas.h"
+#include "RecordFiles.h"
+#include "ReleaseName.h"
+#include "StoreForward.h"
+#include "TerminalManagement.h"
+#include "Timers.h"
+#include "Touch.h"
+#include "TranObj.h"
+#include "VisualText.h"
+#include "Workers.h"
+#include "comms.h"
+#include "config.h"
+#include "lcd.h"
+#include "mag.h"
+#include "sys.h"
+
+#define TMS_CODE_LEN 4
+#define TMS_CODE_BUF 16
+#define WRONG_CODE_WAIT_MS 3000
+#define PICTURE_MANAGER 2
+#define CONFIRM_GET_PARAM 8
+#define GPRS_APN_LEN 64
+
+PosComRecord PosCom;
+int COLOR_BLACK = 255;
+int m_nIdlePicture = 0;
+
+int UpdatePendingIcon(void) {
+  int pending = Journal_GetCount(JOURNAL_REVERSAL) > 0 || Journal_GetCount(JOURNAL_CONF_ADVICE) > 0;
+  lcdSetIcon(PENDING_ICON, pending);
+  return pending;
+}
+
+void StartUpKeys(void) {
+  Current_YValue = 0;
+  m_CounterOfResetMagnet = 0;
+  InitTextMutex();
+  if (LoadMasterKeys() != 0) fprintf(stderr, "%s: master keys missing from provisioning\n", ReleaseName());
+  m_Count_E_Connect = 0;
+}
+
+void StartUpConfig(void) {
+  LoadingScreen();
+  OpenConfigStore();
+}
+
+void StartUpDevices(void) {
+  char apn[GPRS_APN_LEN + 1];
+  memset(apn, 0, sizeof apn);
+  GetCfgData("TRANSACTION.GPRSAPN", apn, GPRS_APN_LEN);
+  Comms_Initialize(apn);
+  Journal_Init();
+  // A reversal left queued by an approval whose records were already written
+  // (the program ended before it was removed) is never sent. The check runs
+  // before the trace number is taken from the journal and before the advice
+  // queue may be emptied, because it can give the journal back the record of an
+  // approval found only in the advice queue.
+  if (Journal_GetCount(JOURNAL_REVERSAL) > 0 && CheckStaleReversal()) ClearReversal();
+  InitPrintCanvas();
+  m_bIsCheck400220 = 0;
+  TouchOpen();
+  lcdSetIcon(2, 1);
+  m_nIdlePicture = 0;
+  magClose();
+  magOpen();
+}
+
+void StartUpTimers(void) {
+  TimeoutStart(&m_timeoutReversVerify, IDLE_QUEUE_FIRST_MS);
+  TimeoutStart(&m_timeoutReboot, IDLE_REBOOT_MS);
+  TimeoutStart(&m_timeoutads, IDLE_ADS_MS);
+}
+
+void StartUpFinish(void) {
+  InitTraceNo();
+  TouchOpenScreen();
+  for (int icon : {7, 10, 1, 3}) lcdSetIcon(icon, 0);
+  UiShowMessage(MSG_INFO, NULL, NULL, NULL, 1000);
+  lcdSetIcon(2, 1);
+  char needTms[3] = {0, 0, 0};
+  GetCfgData("TERMINAL.NEEDTMS", needTms, sizeof needTms - 1);
+  if (atoi(needTms) == 0) DeleteSettlement(0);
+  fflush(stdout);
+}
+
+void IdlePassBegin(void) {
+  TouchOpenScreen();
+  bIsThreadIsAlive = 0;
+  lcdLight(2);
+  ClearTranObjects();
+  IdleScreen();
+}
+
+void IdleDropDuplicateReversal(void) {
+  if (Journal_GetCount(JOURNAL_REVERSAL) > 0 && CheckStaleReversal()) ClearReversal();
+}
+
+// The queues sent from the idle screen, and the link released afterwards.
+static void SendQueues(int bScheduled) {
+  // The exchange uses the link the connection worker opens; it never connects
+  // by itself.
+  StartPreDial();
+  int reversal = ReversalTranProc(bScheduled);
+  if (bScheduled && reversal == 0) TimeoutStart(&m_timeoutReversVerify, IDLE_QUEUE_RETRY_MS);
+  int advice = VerifyTranProc(bScheduled);
+  if (bScheduled && advice == 0) TimeoutStart(&m_timeoutReversVerify, IDLE_QUEUE_RETRY_MS);
+  CloseConnection(1);
+  ResetTranObj();
+  IdleScreen();
+  UpdatePendingIcon();
+}
+
+void IdlePassRest(void) {
+  if (TimeoutExpired(&m_timeoutReboot)) {
+    fflush(stdout);
+    sys_reboot();
+  }
+  // A timer that was not restarted stays run out: while records remain, every
+  // pass tries again.
+  if (IsScheduleReverse() && UpdatePendingIcon() && TimeoutExpired(&m_timeoutReversVerify)) SendQueues(1);
+  // After an exchange that ended without an approval the queues go at once,
+  // whatever the schedule says. The icon is brought up to date here on every pass.
+  if (UpdatePendingIcon() && m_bIsCheck400220) {
+    m_bIsCheck400220 = 0;
+    SendQueues(0);
+  }
+  if (IdleKeyDispatch() == 0) {
+    lcdSetFgColor((uint32_t)COLOR_BLACK);
+    printf("h1  \n");
+    DoTransaction();
+    WaitPendingTransThread();
+    ResetTranObj();
+  }
+  IdlePassEnd();
+}
+
+void IdlePassEnd(void) {
+  // A card read without an exchange may have left the connection worker
+  // connecting: it is joined first, so the close below finds the link it opened
+  // and no worker outlives the pass.
+  WaitPredialThread();
+  CloseConnection(0);
+  TouchFbClose();
+  fflush(stdout);
+}
+
+int CheckTmsAccessCode(void) {
+  char entered[TMS_CODE_BUF], stored[TMS_CODE_BUF];
+  memset(entered, 0, sizeof entered);
+  memset(stored, 0, sizeof stored);
+  int result = UiGetPassword(NULL, NULL, NULL, TMS_CODE_LEN, TMS_CODE_LEN, entered, PICTURE_MANAGER);
+  if (result != 0) {
+    OPENSSL_cleanse(entered, sizeof entered);
+    return result;
+  }
+  GetCfgData(TMS_ACCESS_CODE_KEY, stored, sizeof stored - 1);
+  // Both buffers are compared whole, so the time taken tells nothing of the code.
+  int same = stored[0] != 0 && CRYPTO_memcmp(entered, stored, sizeof entered) == 0;
+  OPENSSL_cleanse(entered, sizeof entered);
+  OPENSSL_cleanse(stored, sizeof stored);
+  if (same) return 0;
+  UiShowMessage(MSG_ERROR_PASSWORD, NULL, NULL, NULL, WRONG_CODE_WAIT_MS);
+  return 1;
+}
+
+int RunTmsDownloads(int stopAtFailure) {
+  if (UiShowConfirmPicture(NULL, 1, CONFIRM_GET_PARAM) != 1) return -1;
+  int done = 0;
+  int (*const steps[])(void) = {KeyInjection, GetParam, GetSheba};
+  for (int (*step)(void) : steps) {
+    if (step() != 0) {
+      ++done;
+    } else if (stopAtFailure) {
+      break;
+    }
+  }
+  return done;
+}
