@@ -22,6 +22,7 @@
 #include "identity.h"
 #include "pc_internal.h"
 #include "pc_private.h"
+#include "platform_log.h"
 #include "sys.h"
 
 namespace pc {
@@ -126,6 +127,8 @@ int application_init(int* argc, char*** argv) {
   (void)argv;
   bool touch = pc::touch_start();
   pc::control_start();
+  // The application's debug log, on serial port 0 (home/serial/port0).
+  if (::LogInit != nullptr) ::LogInit("QELPOS", 0);
 
   // Each device of the terminal maps to a resource of this PC.
   std::string sock = pc::control_socket_path();
