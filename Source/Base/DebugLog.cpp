@@ -55,7 +55,8 @@ size_t BuildPrefix(char* out, const char* file, const char* tail) {
 }
 
 // Formats the message behind the prefix and sends the record.
-void SendRecord(const char* file, const char* tail, const char* format, va_list ap) {
+__attribute__((format(printf, 3, 0))) void SendRecord(const char* file, const char* tail, const char* format,
+                                                      va_list ap) {
   char record[kMessageSize];
   memset(record, 0, sizeof record);
   size_t prefix = BuildPrefix(record, file, tail);
@@ -74,7 +75,8 @@ void SendRecord(const char* file, const char* tail, const char* format, va_list 
   explicit_bzero(record, sizeof record);
 }
 
-void VLogWith(const char* file, int line, int marker, const char* format, va_list ap) {
+__attribute__((format(printf, 4, 0))) void VLogWith(const char* file, int line, int marker, const char* format,
+                                                    va_list ap) {
   if (file == NULL || format == NULL || g_LogPort < 0) return;
   char tail[48];
   if (marker == 0) {
