@@ -2,8 +2,8 @@
 // exchange connects by itself, against the host simulator over TLS on loopback.
 // A purchase is approved, journalled and advised; with the host gone the purchase
 // fails as a send with no link does (result 5, nothing queued for reversal, the
-// trace number unchanged). The platform's connect events reach the debug log on
-// serial port 0, results only.
+// trace number unchanged), and the terminal with its LAN port scans for Wi-Fi. The platform's connect events reach the
+// debug log on serial port 0, results only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,6 +87,7 @@ TEST(PredialOff, the_exchange_connects_itself_and_a_failed_connect_queues_nothin
   host.reset();
   NewPurchase();
   const int stan = GetCfgInt("TRANSACTION.STAN");
+  ASSERT_EQ(pc::control_dispatch("wifi calls clear"), "OK");
   testing::internal::CaptureStdout();
   result = OnlineCommProcBasic(0, 0);
   std::string out = testing::internal::GetCapturedStdout();
@@ -94,6 +95,8 @@ TEST(PredialOff, the_exchange_connects_itself_and_a_failed_connect_queues_nothin
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0) << "REVERSAL.DB stays empty";
   EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan);
   EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
+  // The terminal has a LAN port: the link failure adds a Wi-Fi scan.
+  EXPECT_EQ(pc::control_dispatch("wifi calls"), "[{\"call\":\"scan\",\"capacity\":10,\"found\":2}]");
   CloseConnection(1);
   pc::set_time_scale(1);
 
