@@ -125,10 +125,11 @@ extern "C" {
 int application_init(int* argc, char*** argv) {
   (void)argc;
   (void)argv;
+  // The application's debug log, on serial port 0 (home/serial/port0); set before
+  // any thread of the platform may log.
+  if (::LogInit != nullptr) ::LogInit("QELPOS", 0);
   bool touch = pc::touch_start();
   pc::control_start();
-  // The application's debug log, on serial port 0 (home/serial/port0).
-  if (::LogInit != nullptr) ::LogInit("QELPOS", 0);
 
   // Each device of the terminal maps to a resource of this PC.
   std::string sock = pc::control_socket_path();
