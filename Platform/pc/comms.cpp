@@ -13,6 +13,7 @@
 #include "comms_internal.h"
 #include "comms_stream.h"
 #include "pc_internal.h"
+#include "platform_log.h"
 
 namespace pc::comms {
 
@@ -123,8 +124,10 @@ extern "C" int Comms_SetModemParameter(const CommModemParams* params) {
   return 0;
 }
 
-extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnParams* params) {
-  std::lock_guard<std::mutex> lock(state().mu);
+namespace {
+
+// Comms_Connect with the link lock held.
+int connect_locked(const CommTxnParams* params) {
   State& s = state();
   close_link(s.link);
   if (params == nullptr) return COMMS_ERR_PARAM;
@@ -179,6 +182,21 @@ extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnPar
   s.link.connect_timeout_s = params->nConnectTimeout;
   s.link.recv_timeout_s = params->nRecvTimeout;
   return COMMS_OK;
+}
+
+}  // namespace
+
+extern "C" int Comms_Connect(int /*mode: the PC always waits*/, const CommTxnParams* params) {
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(state().mu);
+    result = connect_locked(params);
+  }
+  const bool tls = params != nullptr && params->bSsl != 0;
+  if (tls && (result == COMMS_OK || result == COMMS_ERR_TLS || result == COMMS_ERR_TLS_SETUP))
+    PC_LOG("comms: TLS %s", result == COMMS_OK ? "verified" : "failed");
+  PC_LOG("comms: connect medium %d%s: result %d", params ? int(params->ucMedia) : -1, tls ? " TLS" : "", result);
+  return result;
 }
 
 // A send waits at most the connect time-out for the host to take the packet.

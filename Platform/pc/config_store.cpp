@@ -35,6 +35,7 @@
 #include "config_secret.h"
 #include "durable.h"
 #include "pc_internal.h"
+#include "platform_log.h"
 
 namespace {
 
@@ -340,6 +341,7 @@ int ConfigStore::save() {
   if (err != 0) {
     std::fprintf(stderr, "config: cannot write %s: %s; the store file is unchanged\n", path_.c_str(),
                  std::strerror(err));
+    PC_LOG("config: store not written (errno %d)", err);
     return -1;
   }
   sysDurableWriteDone(path_.c_str());
@@ -463,6 +465,7 @@ int InitializeConfig(const char* storeFile, const char* importFile, CfgImportCal
     std::lock_guard<std::mutex> lock(s.mu);
     result = s.load(storeFile ? storeFile : kDefaultStoreFile);
   }
+  PC_LOG("config: store opened: result %d", result);
   if (importFile == nullptr || cb == nullptr) return result;
 
   std::string data;
@@ -484,6 +487,7 @@ int InitializeConfig(const char* storeFile, const char* importFile, CfgImportCal
   OPENSSL_cleanse(&data[0], data.size());
   std::lock_guard<std::mutex> lock(s.mu);
   if (s.commit_batch() != 0) result = -1;
+  PC_LOG("config: import file taken: result %d", result);
   return result;
 }
 

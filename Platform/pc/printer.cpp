@@ -17,6 +17,7 @@
 #include "dfb.h"
 #include "image.h"
 #include "pc_internal.h"
+#include "platform_log.h"
 #include "printer_internal.h"
 
 namespace {
@@ -140,7 +141,11 @@ int print_surface(int handle, IDirectFBSurface* surface, int height) {
   std::lock_guard<std::mutex> lock(p.mutex);
   std::string text;
   text.swap(t_text_record);
-  if (p.handles.count(handle) == 0 || surface == nullptr || height <= 0 || p.paper_out) return -1;
+  if (p.paper_out) {
+    PC_LOG("printer: paper out, nothing printed");
+    return -1;
+  }
+  if (p.handles.count(handle) == 0 || surface == nullptr || height <= 0) return -1;
 
   int surface_width = 0;
   int surface_height = 0;
@@ -155,8 +160,9 @@ int print_surface(int handle, IDirectFBSurface* surface, int height) {
   std::snprintf(name, sizeof name, "/%04d", LastPrintout(dir) + 1);
   std::string base = dir + name;
   // The text first: whoever waits for the picture finds both.
-  if (!WriteText(base + ".txt", text)) return -1;
-  return pc::write_png(base + ".png", image) ? 0 : -1;
+  const bool saved = WriteText(base + ".txt", text) && pc::write_png(base + ".png", image);
+  PC_LOG("printer: printout %s %s", name + 1, saved ? "saved" : "not saved");
+  return saved ? 0 : -1;
 }
 
 int printer_close(int handle) {

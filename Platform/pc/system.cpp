@@ -22,6 +22,7 @@
 #include "identity.h"
 #include "pc_internal.h"
 #include "pc_private.h"
+#include "platform_log.h"
 #include "sys.h"
 
 namespace pc {
@@ -124,6 +125,9 @@ extern "C" {
 int application_init(int* argc, char*** argv) {
   (void)argc;
   (void)argv;
+  // The application's debug log, on serial port 0 (home/serial/port0); set before
+  // any thread of the platform may log.
+  if (::LogInit != nullptr) ::LogInit("QELPOS", 0);
   bool touch = pc::touch_start();
   pc::control_start();
 

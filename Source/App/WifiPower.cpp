@@ -1,4 +1,6 @@
-// Placeholder body until the Wi-Fi power switch lands.
+// Switching the Wi-Fi module on at start-up.
 #include "WifiPower.h"
 
-int WifiPowerOn(void) { return 1; }
+#include "wifi.h"
+
+int WifiPowerOn(void) { return wifi_power_control_force(1) >= 0 ? 1 : 0; }

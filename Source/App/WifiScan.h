@@ -1,6 +1,7 @@
 // The Wi-Fi network scan offered after a link failure.
 #pragma once
 
-// Scans for Wi-Fi networks when the terminal has a LAN module.
-// Not built yet: returns without scanning.
+// On a terminal with a LAN module: shows the waiting picture for up to 500 ms (a
+// key ends it), scans for Wi-Fi networks (the list is not used) and pauses 1 s.
+// Without a LAN module it returns at once, drawing nothing.
 void WifiScanIfLan(void);

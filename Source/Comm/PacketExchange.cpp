@@ -195,13 +195,20 @@ int ProcRspPacket(void) { return ProcRspPacket(&g_TranObj, &g_PacketBuffers); }
 
 int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   (void)flag;
-  // The link comes from the connection worker; this exchange never connects.
+  // The link usually comes from the connection worker (TRANSACTION.PREDIAL 'Y').
   WaitPredialThread();
   int hostType = IsHostRequestType(rec->TransType);
   if (MakeReqPacket(rec, pk) != 0) {
     if (hostType) IncreaseTraceNo();
     printf("SendRecvPacket: type %d not built\n", (int)rec->TransType);
     return COMM_NOT_BUILT;
+  }
+  // Without a worker's link the exchange connects itself. A connect that fails
+  // is a send with no link: nothing left the terminal, so nothing is queued and
+  // the trace number stays.
+  if (Comms_GetSocketHandle() < 0 && ConnectToHost(1) != 0) {
+    printf("SendRecvPacket: type %d not sent: no link to the host\n", (int)rec->TransType);
+    return COMM_LINK_FAILED;
   }
   int length = AddLengthPrefix(rec, pk);
   int reversible = IsReversibleType(rec->TransType);

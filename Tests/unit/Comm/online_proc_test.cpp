@@ -26,6 +26,7 @@
 #include "config.h"
 #include "config_store_support.h"
 #include "frame_items.h"
+#include "loopback.h"
 #include "pc_internal.h"
 #include "scripted_host.h"
 #include "temp_home.h"
@@ -214,7 +215,11 @@ TEST_F(OnlineProcTest, advices_never_pass_an_owed_reversal) {
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
   Comms_Disconnect();
 
-  // The host is away: the reversal fails and the advice stays behind it.
+  // The host is away (nobody listens where it was): the reversal fails and the
+  // advice stays behind it.
+  RefusingPort away;
+  const std::string awayPort = std::to_string(away.port());
+  ASSERT_EQ(PutCfgData("TMS_ZORVA.HOST.TCP.PORT", awayPort.c_str(), int(awayPort.size())), 0);
   int delivered = -1;
   Quiet([&] { delivered = ReversalTranProc(0); });
   EXPECT_EQ(delivered, 0);
@@ -225,6 +230,7 @@ TEST_F(OnlineProcTest, advices_never_pass_an_owed_reversal) {
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
 
   // Back: 0420, then 0220.
+  host.Configure();
   Connect();
   Quiet([&] { delivered = ReversalTranProc(0); });
   EXPECT_EQ(delivered, 1);

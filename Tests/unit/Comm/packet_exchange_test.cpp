@@ -3,8 +3,9 @@
 // the bookkeeping around the send for every send status: reversal queue, trace
 // number and the count of link failures, whose sixth ends the program.
 //
-// Comms_Send and Comms_Recv are wrapped at link time: while a script is set they
-// return its status and reply, otherwise the real platform link is used.
+// Comms_Send, Comms_Recv and Comms_GetSocketHandle are wrapped at link time: while
+// a script is set they return its status and reply and the link counts as open,
+// otherwise the real platform link is used.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 
@@ -48,6 +49,10 @@ Script g_script;
 extern "C" {
 unsigned char __real_Comms_Send(const void* data, int length);
 int __real_Comms_Recv(void* buf, int size);
+int __real_Comms_GetSocketHandle(void);
+
+// The scripted link is open: the exchange does not connect on its own.
+int __wrap_Comms_GetSocketHandle(void) { return g_script.on ? 1000 : __real_Comms_GetSocketHandle(); }
 
 unsigned char __wrap_Comms_Send(const void* data, int length) {
   if (!g_script.on) return __real_Comms_Send(data, length);
@@ -425,12 +430,27 @@ TEST_F(Exchange, purchase_and_key_injection_over_loopback) {
   EXPECT_STREQ(got[0].szMsgCode, "0200");
   EXPECT_STREQ(got[1].szMsgCode, "0800");
 
-  // Nobody listening: the plain exchange reports a link failure.
+  // With no link open the exchange connects by itself.
+  Comms_Disconnect();
+  BuildRequest(kBalance);
+  EXPECT_EQ(SendRecvPacket(1, 1), COMM_DONE);
+  EXPECT_STREQ(g_TranObj.IsoFields.szRespCode, "00");
+  EXPECT_EQ(host.requests().size(), 3u);
+
+  // Nobody listening: both exchanges report a link failure; nothing is queued and
+  // the trace number stays, as nothing left the terminal.
   RefusingPort refusing;
   std::string p = std::to_string(refusing.port());
   PutCfgData("TMS_ZORVA.HOST.TCP.PORT", p.c_str(), int(p.size()));
+  Comms_Disconnect();
   BuildRequest(kKeyInjection);
   EXPECT_EQ(SendRecvPacketPlain(0), COMM_LINK_FAILED);
+  stan = GetCfgInt("TRANSACTION.STAN");
+  BuildRequest(kPurchase);
+  EXPECT_EQ(SendRecvPacket(1, 1), COMM_LINK_FAILED);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan);
+  EXPECT_EQ(host.requests().size(), 3u);
 }
 
 }  // namespace
