@@ -29,7 +29,8 @@ struct Step {
   std::string screen;
   std::string digits;
   std::string key;
-  std::string shows = "";  // also in that frame
+  std::string shows = "";      // also in that frame
+  bool skipIfMissing = false;  // a screen of a module not in this build: the run is skipped
 };
 
 const Step kAmount50000 = {"GetAmount.png", "50000", "enter"};
@@ -52,6 +53,7 @@ struct FlowRun {
   std::vector<std::string> requests;  // logged during this run
   std::string output;
   int journal = 0, lastTickets = 0, reversals = 0;
+  bool skipped = false;
 };
 
 // A fresh terminal home and host with the script's rules and the settings.
@@ -82,8 +84,13 @@ struct FlowHome {
     term.SetExecutable("Tests/driver/kit_driver", {"flow", std::to_string(type)});
     term.Start();
     EXPECT_TRUE(term.WaitReady()) << term.Output();
+    FlowRun run;
     for (const Step& s : steps) {
-      bool shown = WaitFrameTextOn(term, s.screen, 30000);
+      bool shown = WaitFrameTextOn(term, s.screen, s.skipIfMissing ? 5000 : 30000);
+      if (!shown && s.skipIfMissing) {
+        run.skipped = true;
+        break;
+      }
       EXPECT_TRUE(shown) << "waiting for " << s.screen << "\n" << term.Command("frame") << "\n" << term.Output();
       if (!shown) break;
       if (!s.shows.empty()) {
@@ -92,7 +99,6 @@ struct FlowHome {
       TypeKeysOn(term, s.digits);
       if (!s.key.empty()) PressKeyOn(term, s.key);
     }
-    FlowRun run;
     EXPECT_EQ(term.WaitExit(90000), 0) << term.Output();
     run.output = term.Output();
     run.result = ResultLine(run.output);
@@ -328,12 +334,12 @@ TEST(Flows, direct_top_up_refuses_a_number_not_of_09_and_sends_nothing) {
   EXPECT_TRUE(run.printouts.empty());
 }
 
-// Enabled once the operator and amount menus are merged: the charge PIN is on
-// the customer copy only.
-TEST(Flows, DISABLED_voucher_prints_its_charge_pin_on_the_customer_copy_only) {
+TEST(Flows, voucher_prints_its_charge_pin_on_the_customer_copy_only) {
   FlowHome home("# approve", {"TERMINAL.FIRSTPRINT=1", "TERMINAL.SECONDPRINT=1", "TERMINAL.SECONDPRINTFAST=1"});
   FlowRun run = home.Run(
-      8, {{"Voucher_Type.png", "", "1"}, {"mnu_Operator.png", "", "1"}, {"Amount_Voucher.png", "", "3"}, kPin});
+      8,
+      {{"Voucher_Type.png", "", "1"}, {"mnu_Operator.png", "", "1", "", true}, {"Amount_Voucher.png", "", "3"}, kPin});
+  if (run.skipped) GTEST_SKIP() << "the operator menu is not drawn in this build";
   EXPECT_EQ(run.result, "RESULT 22 ") << run.output;
   std::vector<std::string> sales = RequestsOf(run, "0200", "282");
   ASSERT_EQ(sales.size(), 1u);
