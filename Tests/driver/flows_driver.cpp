@@ -6,15 +6,11 @@
 //                        terminal has none. RESULT <DoTransaction's result>
 //   customer-menu        CustomerMenu with the card read:
 //                        RESULT <its result> <TransType>
-//   amount               GetAmountSimple: RESULT <its result> <field 4>
-//   pin                  GetPin with the card read: RESULT <its result> <key beep
-//                        flag after it>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "AmountPin.h"
 #include "Connection.h"
 #include "CustomerMenus.h"
 #include "MasterKeys.h"
@@ -22,7 +18,6 @@
 #include "TerminalManagement.h"
 #include "TranObj.h"
 #include "Workers.h"
-#include "keypad.h"
 #include "kit_driver.h"
 
 namespace {
@@ -49,8 +44,6 @@ void ReadTestCard() {
   t->nCardRead = 1;
 }
 
-std::string Amount() { return std::string(g_TranObj.IsoFields.szAmount); }
-
 KitScreenResult Flow(const std::vector<std::string>& args) {
   if (args.empty()) return {-1, "no type"};
   if (!EnsureWorkingKeys()) return {-1, "no working keys"};
@@ -70,24 +63,7 @@ KitScreenResult Customer(const std::vector<std::string>&) {
   return {result, std::to_string(g_TranObj.TransType)};
 }
 
-KitScreenResult AmountEntry(const std::vector<std::string>&) {
-  ClearTranObjects();
-  int result = GetAmountSimple();
-  return {result, Amount()};
-}
-
-KitScreenResult Pin(const std::vector<std::string>&) {
-  if (!EnsureWorkingKeys()) return {-1, "no working keys"};
-  ReadTestCard();
-  int result = GetPin();
-  KbdSetting setting;
-  sys_kbd_get(&setting);
-  return {result, std::to_string(setting.beep)};
-}
-
 }  // namespace
 
 KIT_SCREEN("flow", Flow);
 KIT_SCREEN("customer-menu", Customer);
-KIT_SCREEN("amount", AmountEntry);
-KIT_SCREEN("pin", Pin);
