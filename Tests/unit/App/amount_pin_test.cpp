@@ -12,6 +12,7 @@
 #include "AmountPin.h"
 #include "KeyboardBeep.h"
 #include "TranObj.h"
+#include "TransactionFlows.h"
 #include "config.h"
 #include "keypad.h"
 #include "screen_keys.h"
@@ -59,6 +60,29 @@ TEST(AmountPin, amount_is_stored_as_twelve_digits_and_refused_with_a_leading_zer
     EXPECT_EQ(result, c.result);
     EXPECT_STREQ(g_TranObj.IsoFields.szAmount, c.field4 ? c.field4 : "untouched");
     EXPECT_EQ(g_TranObj.bTashim, 0);
+  }
+}
+
+TEST(AmountPin, purchase_shows_the_error_for_a_refused_amount_and_nothing_when_left) {
+  ScreenHome home;
+  struct Case {
+    const char* digits;
+    const char* end;
+    int result;
+    bool error;
+  } cases[] = {{"05", "enter", 27, true}, {"123456789012", "enter", 72, true}, {"500", "esc", 25, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    ClearTranObjects();
+    int result = -1;
+    ScreenThread t([&] { result = DoPurchase(); });
+    t.WaitShown();
+    TypeKeys(c.digits);
+    PressKey(c.end);
+    EXPECT_EQ(WaitFrameText("icon_error.png", 1000), c.error);
+    t.Join();
+    EXPECT_EQ(result, c.result);
+    EXPECT_FALSE(WaitFrameText("GetPin_", 1)) << "no PIN asked";
   }
 }
 
