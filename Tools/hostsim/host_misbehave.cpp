@@ -97,6 +97,7 @@ const RuleWord kRuleWords[] = {
     {"overlong", 0, Set<&Rule::overlong>},     // a length prefix 100 bytes too long
     {"badlength", 0, Set<&Rule::bad_length>},  // a 9F length nibble
     {"no37", 0, Set<&Rule::no37>},
+    {"no54", 0, Set<&Rule::no54>},           // a balance reply without its balance
     {"shortkey", 0, Set<&Rule::short_key>},  // a 30-digit tag 46
     {"datetime", 1, DateTime},               // MMDDhhmmss for fields 13 and 12
     {"delay", 1, Delay},                     // MS before the reply
@@ -155,6 +156,7 @@ void Misbehave(const Rule& r, const Message& request, Message& rep) {
   }
   for (const auto& [tag, value] : r.tags) rep.fields[48] = SetTag(rep.Get(48), tag, value);
   if (r.no37) rep.fields.erase(37);
+  if (r.no54) rep.fields.erase(54);
   if (r.wrong_mti) rep.mti = MtiText(MtiNumber(request.mti));
   // A malformed length needs a variable field: echo field 62 when the reply has none.
   if (r.bad_length && !rep.Has(48) && request.Has(62)) rep.fields[62] = request.Get(62);
