@@ -105,12 +105,14 @@ int FillCommTxnParams(void) {
   g_CommTxnParams.nMode = 2;
   g_CommTxnParams.bSsl = 0;
   memset(g_CommTxnParams.szKeyName, 0, sizeof g_CommTxnParams.szKeyName);
-  if (GetCfgChar("ACQS._1.HOST.ETH._1.SSL") == 'Y') {
+  if (IsHostSslOn()) {
     g_CommTxnParams.bSsl = 1;
     strcpy(g_CommTxnParams.szKeyName, "tmskey");
   }
   return medium;
 }
+
+int IsHostSslOn(void) { return GetCfgChar("ACQS._1.HOST.ETH._1.SSL") == 'Y' ? 1 : 0; }
 
 int ConnectToHost(int bShowWait) {
   int medium = FillCommTxnParams();

@@ -19,6 +19,10 @@ extern int bIsRelease;
 // time-outs then left as they were).
 int FillCommTxnParams(void);
 
+// 1 when the host link is TLS: ACQS._1.HOST.ETH._1.SSL begins with 'Y' (a missing
+// or empty key is off). The connection set-up and the settings toggle both ask this.
+int IsHostSslOn(void);
+
 // Fills the record, shows the waiting picture when bShowWait is 1 (and the
 // pending-transaction worker is not running) and connects: the result of
 // Comms_Connect (0 connected).
