@@ -15,6 +15,7 @@
 #include "JournalMaintenance.h"
 #include "MessageScreens.h"
 #include "QELUIDisplay.h"
+#include "SmallHelpers.h"
 #include "StoreForward.h"
 #include "Touch.h"
 #include "TranObj.h"
@@ -34,7 +35,6 @@
 // on, every 20th record warns that the ceiling is near.
 #define JOURNAL_CEILING 30000
 #define JOURNAL_WARNING_FROM 29801
-#define JOURNAL_WARNING_STEP 20
 
 typedef struct CustomerArea {
   int x, y, w, h;
@@ -164,12 +164,9 @@ int CheckJournalCeiling(void) {
   int n = GetTransCount();
   if (n >= JOURNAL_CEILING) return 1;
   if (n < JOURNAL_WARNING_FROM) return 0;
-  if (n % JOURNAL_WARNING_STEP == 0) CeilingMessage("به سقف تراکنش نزدیک میشوید", 1000);
+  if (IsMultipleOf20(n)) CeilingMessage("به سقف تراکنش نزدیک میشوید", 1000);
   return 0;
 }
-
-// The check every flow passes before it starts; it refuses nothing today.
-static int TranPreCheck(void) { return 0; }
 
 int DoTransaction(void) {
   if (CheckTmsDone() != 1) return MENU_RESULT_REFUSED;
@@ -179,7 +176,7 @@ int DoTransaction(void) {
     CeilingMessage("تمامی تراکنش ها پاک شود", 5000);
     return MENU_RESULT_REFUSED;
   }
-  if (TranPreCheck() != 0) return MENU_RESULT_REFUSED;
+  if (TranPreCheckStub() != 0) return MENU_RESULT_REFUSED;
   int result;
   switch (g_TranObj.TransType) {
     case TRANS_PURCHASE: result = DoPurchase(); break;

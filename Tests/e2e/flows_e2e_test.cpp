@@ -315,8 +315,8 @@ TEST(Flows, bill_amount_comes_from_the_payment_id_and_a_pair_without_one_is_refu
   }
 }
 
-// Enabled once the response screen draws: a bill paid before is told so.
-TEST(Flows, DISABLED_bill_paid_before_shows_its_response) {
+// A bill paid before is told so.
+TEST(Flows, bill_paid_before_shows_its_response) {
   FlowHome home("on req=280 decline 48", {"TERMINAL.FIRSTPRINT=1", "TERMINAL.SECONDPRINTBILL=0"});
   home.Run(7, {{"GetBillId.png", "1234567890125", "enter"},
                {"GetPaymentId.png", "12501236", "enter"},
@@ -339,7 +339,7 @@ TEST(Flows, voucher_prints_its_charge_pin_on_the_customer_copy_only) {
   FlowRun run = home.Run(
       8,
       {{"Voucher_Type.png", "", "1"}, {"mnu_Operator.png", "", "1", "", true}, {"Amount_Voucher.png", "", "3"}, kPin});
-  if (run.skipped) GTEST_SKIP() << "the operator menu is not drawn in this build";
+  ASSERT_FALSE(run.skipped) << "the operator menu was not drawn";
   EXPECT_EQ(run.result, "RESULT 22 ") << run.output;
   std::vector<std::string> sales = RequestsOf(run, "0200", "282");
   ASSERT_EQ(sales.size(), 1u);

@@ -101,7 +101,7 @@ TEST(VoucherFlow, amounts_outside_eleven_digits_are_refused_before_the_pin_and_t
       EXPECT_STREQ(g_TranObj.szCategoryText, "50,000 ریال");
     }
   }
-  if (!menus) GTEST_SKIP() << "the operator menu is not drawn in this build";
+  EXPECT_TRUE(menus) << "the operator menu was not drawn";
 }
 
 }  // namespace
