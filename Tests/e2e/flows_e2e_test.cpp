@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "VisualText.h"
 #include "hostsim_process.h"
 #include "print_record.h"
 #include "receipt_home.h"
@@ -322,7 +323,7 @@ TEST(Flows, bill_paid_before_shows_its_response) {
                {"GetPaymentId.png", "12501236", "enter"},
                {"BillAmount.png", "", "enter"},
                kPin,
-               {"قبض پرداخته شده است", "", ""}});
+               {ToVisualText("قبض پرداخته شده است"), "", ""}});
 }
 
 TEST(Flows, direct_top_up_refuses_a_number_not_of_09_and_sends_nothing) {

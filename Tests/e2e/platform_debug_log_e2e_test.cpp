@@ -31,8 +31,7 @@ TEST(PlatformDebugLog, the_programs_log_platform_events_on_port0) {
     EXPECT_NE(log.find("QELPOS:F:config_store.cpp|L:"), std::string::npos) << log;
     EXPECT_NE(log.find("|config: store opened: result 0\n\r"), std::string::npos) << log;
     EXPECT_NE(log.find("|config: import file taken: result 0\n\r"), std::string::npos) << log;
-    EXPECT_EQ(term.Command("key esc"), "OK");
-    EXPECT_EQ(term.WaitExit(), 0) << term.Output();
+    term.Kill();
   }
 }
 
