@@ -19,7 +19,7 @@
 
 int32_t g_LogPort = 0;
 pthread_mutex_t g_LogMutex = PTHREAD_MUTEX_INITIALIZER;
-uint8_t _DebugOnRS232 = 0;
+uint8_t _DebugOnRS232 = 0;  // NOLINT(bugprone-reserved-identifier)
 uint8_t COM1_Active = 0;
 
 namespace {

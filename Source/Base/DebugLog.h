@@ -60,7 +60,7 @@ int LogModulePrintf(int port, const char* format, ...) __attribute__((format(pri
 int UartSetDevice(int port, const char* path);
 
 // The byte trace on serial port 6: writes only while both flags are set.
-extern uint8_t _DebugOnRS232;
+extern uint8_t _DebugOnRS232;  // NOLINT(bugprone-reserved-identifier): the name the trace is known by
 extern uint8_t COM1_Active;
 void DebugRS232Open(void);
 void DebugRS232Int(int value, int newline);
