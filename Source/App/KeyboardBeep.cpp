@@ -8,14 +8,18 @@
 #include "config.h"
 #include "keypad.h"
 
+void ReadKeyBeepRecord(KbdSetting* setting) {
+  memset(setting, 0, sizeof *setting);
+  sys_kbd_get(setting);
+  setting->frequency = 2800;
+  setting->duration = 20;
+  setting->param1 = 60;
+  setting->param2 = 1;
+}
+
 static void WriteKeyBeep(int on) {
   KbdSetting setting;
-  memset(&setting, 0, sizeof setting);
-  sys_kbd_get(&setting);
-  setting.frequency = 2800;
-  setting.duration = 20;
-  setting.param1 = 60;
-  setting.param2 = 1;
+  ReadKeyBeepRecord(&setting);
   setting.beep = on ? 1 : 0;
   sys_kbd_set(&setting);
 }

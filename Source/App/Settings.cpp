@@ -11,6 +11,7 @@
 
 #include "Connection.h"
 #include "InputScreens.h"
+#include "KeyboardBeep.h"
 #include "MenuTree.h"
 #include "MessageScreens.h"
 #include "PasswordChecks.h"
@@ -141,12 +142,7 @@ void KeyboardSoundSetting(void) {
   // The driver's record is read after the screen: a key-sound change made in a
   // merchant menu opened from it (Back) is already in the driver and must stay.
   KbdSetting setting;
-  memset(&setting, 0, sizeof setting);
-  sys_kbd_get(&setting);
-  setting.frequency = 2800;
-  setting.duration = 20;
-  setting.param1 = 60;
-  setting.param2 = 1;
+  ReadKeyBeepRecord(&setting);
   if (result == 1) {
     PutCfgData("TERMINAL.BEEPKEYBOARD", "1", 1);
     setting.beep = 1;
