@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MessageScreens.h"
@@ -219,6 +220,7 @@ TEST(TerminalWalkthrough, a_new_terminal_is_set_up_sells_with_the_documented_car
     EXPECT_EQ(ReadFileBytes(p.txt_path).find(kPan), std::string::npos) << p.txt_path;
   }
   EXPECT_TRUE(customer && merchant && amount) << sale.size() << " printouts";
+  KeepPrintouts(term.path("printer"), "terminal_walkthrough");
   EXPECT_EQ(Records(term.path("app/TRANSACTION.DB")), 1);
   EXPECT_EQ(Records(term.path("app/REVERSAL.DB")), 0);
   for (auto end = Clock::now() + std::chrono::seconds(10);
@@ -226,24 +228,27 @@ TEST(TerminalWalkthrough, a_new_terminal_is_set_up_sells_with_the_documented_car
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Records(term.path("app/CONF_ADVICE.DB")), 0) << "the advice left the queue once answered";
 
-  // Refused cards open nothing: an unsupported card after Enter, an unreadable
-  // swipe on the idle screen. The refusal leads back to the idle screen, with
-  // no second wait for a card, no customer menu and nothing sent.
+  // Refused cards open nothing: an unsupported card after Enter or after the
+  // main menu's customer item, an unreadable swipe on the idle screen. The
+  // refusal leads back to the idle screen, with no second wait for a card, no
+  // customer menu and nothing sent.
+  const std::string swipeCard = MsgPicture(MSG_SWIPE_CARD);
   struct Refusal {
-    const char* before;  // a key first, or ""
+    std::vector<std::pair<std::string, std::string>> before;  // commands, each with the picture it opens
     const char* swipe;
     int message;
     const char* text;  // shown under the message, or ""
   } refusals[] = {
-      {"enter", "5022291012345678=99121010000", MSG_ERROR_GENERAL, "کارت پشتیبانی نمی شود"},
-      {"", "bad", MSG_ERROR_CARD, ""},
+      {{{"key enter", swipeCard}}, "5022291012345678=99121010000", MSG_ERROR_GENERAL, "کارت پشتیبانی نمی شود"},
+      {{{"touch 160 120", "mainmenu.png"}, {"key 1", swipeCard}}, "bad", MSG_ERROR_CARD, ""},
+      {{}, "bad", MSG_ERROR_CARD, ""},
   };
   for (const Refusal& r : refusals) {
-    SCOPED_TRACE(r.swipe);
+    SCOPED_TRACE(r.before.empty() ? "on the idle screen" : r.before.front().first);
     ASSERT_TRUE(WaitTop(term, kIdle));
-    if (*r.before) {
-      PressKeyOn(term, r.before);
-      ASSERT_TRUE(WaitTop(term, MsgPicture(MSG_SWIPE_CARD))) << term.Command("frame");
+    for (const auto& step : r.before) {
+      ASSERT_EQ(term.Command(step.first), "OK");
+      ASSERT_TRUE(WaitTop(term, step.second)) << term.Command("frame");
     }
     ASSERT_EQ(term.Command(std::string("swipe ") + r.swipe), "OK");
     ASSERT_TRUE(WaitTop(term, MsgPicture(r.message))) << term.Command("frame");
