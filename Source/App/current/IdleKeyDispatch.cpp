@@ -36,14 +36,17 @@ int IdleKeyDispatch(void) {
 
   switch (input) {
     case 0: return CustomerAfterCard();
+    // Only a card read and accepted goes on to the customer menu: a refused or
+    // unreadable card, or an issuer choice left open, ends here instead of
+    // asking for a card a second time.
     case KEY_ENTER:
-      if (WaitCardSwipeEx(1, CARD_WAIT_SECONDS) == 22) return 22;
+      if (WaitCardSwipeEx(1, CARD_WAIT_SECONDS) != 0) return 22;
       return CustomerAfterCard();
     case KEY_IDLE_TOUCH: {
       int menu = MainMenu();
       if (menu != 1) return menu;
       int card = WaitCardSwipeEx(1, CARD_WAIT_SECONDS);
-      if (card == 22) return 22;
+      if (card != 0) return card;
       return CustomerMenu() != 22 ? 0 : card;
     }
     case KEY_1:
