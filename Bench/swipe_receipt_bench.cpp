@@ -16,6 +16,9 @@
 // handshake with the same hostsim (same CA file, verification of the chain and of
 // the IP address, X25519 first), then close.
 //
+// QELPOS ends at once while another copy of the same program file runs: run this
+// bench alone (not beside idle_cpu_bench).
+//
 // Usage: swipe_receipt_bench [rounds (7)]
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,9 +51,14 @@ using Clock = std::chrono::steady_clock;
 const char kTrack2[] = "6037991234567890=2712101";  // the documented test card
 const char kAccessCode[] = "5913";                  // TERMINAL.PASSWORDS.TMS of the default provisioning
 
+// The host simulator, stopped by Fail too (exit runs no destructor of main's).
+std::unique_ptr<HostSim> g_host;
+
 void Fail(TerminalProcess& term, const std::string& what) {
   std::fprintf(stderr, "swipe receipt bench: %s\nframe: %s\n%s", what.c_str(), term.Command("frame").c_str(),
                term.Output().c_str());
+  term.Kill();
+  g_host.reset();
   std::exit(1);
 }
 
@@ -131,7 +140,8 @@ int main(int argc, char** argv) {
   if (rounds < 1) rounds = 1;
 
   TerminalProcess term;
-  HostSim host(term.home());
+  g_host = std::make_unique<HostSim>(term.home());
+  HostSim& host = *g_host;
   if (host.port().empty()) Fail(term, "hostsim did not start");
   PointTerminalAt(term.path("appcfg/QELPOS.txt"), host.port());
   {
@@ -205,5 +215,6 @@ int main(int argc, char** argv) {
   PrintRatio("PIN's Enter to the customer receipt's PNG", "bare TLS handshake", RatioOf(tail, shakes));
   PrintRatio("PIN's Enter to the approval message", "bare TLS handshake", RatioOf(approval, shakes));
   term.Kill();
+  g_host.reset();
   return sales == static_cast<size_t>(rounds + 1) ? 0 : 1;
 }
