@@ -197,9 +197,13 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   (void)flag;
   // The link usually comes from the connection worker (TRANSACTION.PREDIAL 'Y').
   WaitPredialThread();
-  int hostType = IsHostRequestType(rec->TransType);
+  // A request takes the trace number it carries in field 11 from the stored
+  // one, so the exchange moves the stored number past it. An advice carries the
+  // number of the approval it confirms, which already used it up: sending it
+  // takes no new one.
+  int takesTrace = IsHostRequestType(rec->TransType) && strcmp(rec->IsoFields.szMsgCode, "0220") != 0;
   if (MakeReqPacket(rec, pk) != 0) {
-    if (hostType) IncreaseTraceNo();
+    if (takesTrace) IncreaseTraceNo();
     printf("SendRecvPacket: type %d not built\n", (int)rec->TransType);
     return COMM_NOT_BUILT;
   }
@@ -219,7 +223,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   // the next request would use again. Should the copy not be written, the
   // request is not sent at all.
   int advancedBeforeSend = 0, queuedBeforeSend = 0;
-  if (bSave == 1 && hostType) {
+  if (bSave == 1 && takesTrace) {
     IncreaseTraceNo();
     advancedBeforeSend = 1;
   }
@@ -241,7 +245,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   if (IsLinkFailureStatus(status)) {
     // The host may have received it: the financial request is queued for reversal.
-    if (hostType && !advancedBeforeSend) IncreaseTraceNo();
+    if (takesTrace && !advancedBeforeSend) IncreaseTraceNo();
     if (reversible && !queuedBeforeSend && strcmp(rec->IsoFields.szMsgCode, "0420") != 0) SaveReversalTranDataOf(rec);
     if (m_Count_E_Connect < 5) {
       m_Count_E_Connect++;
@@ -254,7 +258,7 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   if (status != COMMS_SENT) {
     if (queuedBeforeSend) DropLastReversal();
-    if (hostType && !advancedBeforeSend) IncreaseTraceNo();
+    if (takesTrace && !advancedBeforeSend) IncreaseTraceNo();
     return COMM_SEND_ERROR;
   }
 

@@ -118,8 +118,10 @@ int32_t UiShowMessage(int32_t MsgType, const char* title, const char* line1, con
     if (title) {
       lcdDrawPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
       DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
-      DispText(10, 2, 300, 35, 1, ToVisualText(title), 1, 0);
+      // The kind's picture covers the whole screen: the title goes over it, on
+      // the plain top the message pictures leave for it.
       if (TitledKindDrawsPicture(MsgType)) DispPicture(0, 0, 320, 216, MsgPicture(MsgType));
+      DispText(10, 2, 300, 35, 1, ToVisualText(title), 1, 0);
     } else {
       DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
       DispPicture(0, 0, 320, 216, MsgPicture(MsgType));

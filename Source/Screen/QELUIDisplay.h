@@ -41,6 +41,9 @@ class cQELUIDisplay {
   // Draws text (UTF-8, visual order) in the box: align 0 at x, 1 centred, 2 ending
   // at x + w, any other value at x = 0; centred vertically on the font height.
   // fg / bg not 0 colour this text only. Draws nothing without a current font.
+  // A text wider than w is drawn with the largest smaller size of the current
+  // font's file that fits (when the font came through LoadFont); the current font
+  // stays.
   int DrawTextBox(int x, int y, int w, int h, int align, const char* text, int fg, int bg);
   // Font of the platform's own line text (lcdSetFont).
   int SetFont(const char* file, const char* charset, int size);
@@ -61,6 +64,9 @@ class cQELUIDisplay {
 
  private:
   cQELUIDisplay();
+  // The current font, or a smaller size of its file when text is wider than
+  // boxWidth at the current size.
+  IDirectFBFont* FitFont(const char* text, int boxWidth);
   static cQELUIDisplay* CreateInstance();
 };
 

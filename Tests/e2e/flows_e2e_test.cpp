@@ -164,11 +164,13 @@ TEST(Flows, approved_purchase_prints_the_copies_its_switches_ask_for) {
     std::vector<Step> answers;  // after amount and PIN
     size_t printouts;           // pre-printed header, customer copy, merchant copy
     bool customerCopy, merchantCopy;
+    bool thenNext = false;  // a second purchase follows
   } cases[] = {
       {"printed at once, second asked: yes",
        {"TERMINAL.FIRSTPRINT=1", "TERMINAL.SECONDPRINT=1", "TERMINAL.SECONDPRINTFAST=0"},
        {{"yesnoreceipt.png", "", "enter"}},
        3,
+       true,
        true,
        true},
       {"printed at once, no second copy", {"TERMINAL.FIRSTPRINT=1", "TERMINAL.SECONDPRINT=0"}, {}, 2, true, false},
@@ -206,6 +208,17 @@ TEST(Flows, approved_purchase_prints_the_copies_its_switches_ask_for) {
     }
     EXPECT_EQ(run.lastTickets, int(c.customerCopy) + int(c.merchantCopy));
     ExpectNoCardData(home, run);
+    if (!c.thenNext) continue;
+
+    // The advice confirms the approval under the approval's trace number and
+    // takes none of its own: the next purchase takes the next number.
+    std::vector<std::string> advices = RequestsOf(run, "0220");
+    ASSERT_EQ(advices.size(), 1u);
+    EXPECT_EQ(JsonField(advices[0], "stan"), JsonField(sales[0], "stan"));
+    FlowRun next = home.Run(1, steps);
+    std::vector<std::string> again = RequestsOf(next, "0200", "200");
+    ASSERT_EQ(again.size(), 1u) << next.output;
+    EXPECT_EQ(std::stoi(JsonField(again[0], "stan")), std::stoi(JsonField(sales[0], "stan")) + 1);
   }
 }
 

@@ -49,8 +49,7 @@ bool Glyph(Canvas& c, const char* font, int cx, int cy, int r, const std::string
   return c.Text(font, r + 10, cx - r, cy - r - 2, 2 * r + 1, 2 * r + 1, Align::Centre, text, kCard);
 }
 
-bool DrawIcon(Canvas& c, Icon icon, int level, int cx, int cy, uint32_t accent) {
-  const int r = 34;
+bool DrawIcon(Canvas& c, Icon icon, int level, int cx, int cy, uint32_t accent, int r = 34) {
   switch (icon) {
     case Icon::None: return true;
     case Icon::Info: c.Circle(cx, cy, r, accent); return Glyph(c, kBold, cx, cy, r, "i");
@@ -118,8 +117,10 @@ bool PaintMessage(const Picture& p, Canvas& c) {
     c.Fill(0, 40, c.width(), 1, kLine);
     return true;
   }
-  return DrawIcon(c, p.icon, p.iconLevel, 160, 48, p.accent) &&
-         Label(c, kBold, 22, 10, 88, 300, 36, Align::Centre, p.caption, kInk);
+  // The top rows stay plain: a titled message screen draws its title there, over
+  // the picture.
+  return DrawIcon(c, p.icon, p.iconLevel, 160, 70, p.accent, 28) &&
+         Label(c, kBold, 20, 10, 100, 300, 26, Align::Centre, p.caption, kInk);
 }
 
 bool PaintButtons(const Picture& p, Canvas& c) {

@@ -23,6 +23,8 @@ Picture Message(const std::string& name, const std::string& caption, Icon icon, 
   p.accent = accent;
   p.darkFrom = 130;
   p.boxes = lines;
+  // A titled message draws its title (black) on the plain top.
+  p.boxes.push_back({10, 2, 300, 35, 1});
   return p;
 }
 
@@ -187,7 +189,6 @@ std::vector<Picture> PictureTable(const FontSet& fonts) {
   // screens: the title (black) on its light top, the lines on its dark part.
   Picture bg = Message("bg.png", "", Icon::None, kBlue, lines);
   bg.style = Style::Background;
-  bg.boxes.push_back({10, 2, 300, 35, 1});
   t.push_back(bg);
   Picture header = Simple("header.png", Style::Header, 320, 35, "");
   header.boxes = {{10, 2, 300, 33, 2}};

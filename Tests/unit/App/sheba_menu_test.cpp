@@ -54,18 +54,34 @@ void SetAccounts(const std::vector<std::string>& ids, const char* active) {
   PutCfgData("SHEBA.ACTIVE", active, (int)strlen(active));
 }
 
-int CourierHeight() {
+int CourierHeight(int size = 16) {
   int h = 0;
-  IDirectFBFont* f = DispLoadFont("../fonts/courbd.ttf", 16);
+  IDirectFBFont* f = DispLoadFont("../fonts/courbd.ttf", size);
   f->GetHeight(f, &h);
   return h;
 }
 
-int TextWidth(const std::string& visual) {
+int TextWidth(const std::string& visual, int size = 16) {
   int w = 0;
-  IDirectFBFont* f = DispLoadFont("../fonts/courbd.ttf", 16);
+  IDirectFBFont* f = DispLoadFont("../fonts/courbd.ttf", size);
   f->GetStringWidth(f, visual.c_str(), -1, &w);
   return w;
+}
+
+// A line wider than its row's box (120..265) at 16 px is drawn with the largest
+// smaller size that fits, centred on the row as the 16 px line would be: it
+// never runs over the marker at x 65. `y` is the row's top, `x` where a line of
+// the drawn size starts when it ends at 265 (`centred`: centred in the box).
+void ExpectInRow(const FrameItem& t, int y, bool centred) {
+  EXPECT_LE(t.size, 16);
+  if (t.size < 16) {
+    EXPECT_GT(TextWidth(t.text, 16), 145) << "only a line too wide is drawn smaller";
+    EXPECT_GT(TextWidth(t.text, t.size + 1), 145) << "the largest size that fits";
+  }
+  int w = TextWidth(t.text, t.size);
+  EXPECT_LE(w, 145);
+  EXPECT_EQ(t.at_y, y + (CourierHeight() - CourierHeight(t.size)) / 2);
+  EXPECT_EQ(t.at_x, centred ? 120 + (145 - w) / 2 : 265 - w);
 }
 
 class ShebaMenuTest : public ::testing::Test {
@@ -97,19 +113,18 @@ TEST_F(ShebaMenuTest, page_one_draws_each_account_in_its_row_and_marks_the_activ
   const uint32_t black = cQELUIDisplay::GetColor(1), orange = cQELUIDisplay::GetColor(3);
   struct Row {
     int y;
-    int x;  // where the text starts
+    bool centred;
     uint32_t fg;
   } rows[] = {
       // Plain rows end at x 265; the active one is centred in 120..265.
-      {h + 40, 265 - TextWidth(Visual(kAccounts[0].line)), black},
-      {2 * h + 60 - 5, 120 + (145 - TextWidth(Visual(kAccounts[1].line))) / 2, orange},
-      {3 * h + 75, 265 - TextWidth(Visual(kAccounts[2].line)), black},
+      {h + 40, false, black},
+      {2 * h + 60 - 5, true, orange},
+      {3 * h + 75, false, black},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(texts[i].text, Visual(kAccounts[i].line));
-    EXPECT_EQ(texts[i].at_y, rows[i].y);
-    EXPECT_EQ(texts[i].at_x, rows[i].x);
+    ExpectInRow(texts[i], rows[i].y, rows[i].centred);
     EXPECT_EQ(texts[i].fg, rows[i].fg);
   }
   int markers = 0;
@@ -187,11 +202,9 @@ TEST_F(ShebaMenuTest, page_two_opens_only_past_five_accounts_and_down_keeps_the_
   t.Join();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, Visual(kAccounts[2].line));
-  EXPECT_EQ(texts[0].at_y, h + 45);
-  EXPECT_EQ(texts[0].at_x, 120 + (145 - TextWidth(texts[0].text)) / 2);
+  ExpectInRow(texts[0], h + 45, true);
   EXPECT_EQ(texts[1].text, Visual(kAccounts[0].line));
-  EXPECT_EQ(texts[1].at_y, 2 * h + 65 - 2);
-  EXPECT_EQ(texts[1].at_x, 120 + (145 - TextWidth(texts[1].text)) / 2);
+  ExpectInRow(texts[1], 2 * h + 65 - 2, true);
 }
 
 }  // namespace

@@ -210,7 +210,9 @@ TEST_F(Exchange, unpackable_request_sends_nothing_and_queues_nothing) {
 // Every send status for every kind of exchange: result, reversal queue, trace
 // number and the count of link failures. Columns per kind in the order purchase,
 // balance, resent 0420, advice, key injection. Every kind is a host request, so
-// each send that may have reached the host uses up a trace number; a link status
+// each send that may have reached the host uses up a trace number, but for the
+// advice: it carries the number of the approval it confirms and takes no new one
+// (an approval costs one number, its advice included); a link status
 // (243 to 255 but 246 and 251) queues the type-1 requests (purchase and its
 // advice) because the host may hold them; a clean send queues them too: the
 // "0230" that answers the advice empties the queue again, while the purchase's
@@ -225,11 +227,11 @@ TEST_F(Exchange, send_status_table) {
     int counted;    // advance of the link-failure count
   };
   const Row rows[] = {
-      {0, 0, {1, 0, 0, 0, 0}, {1, 1, 0, 1, 1}, 0},    // the resent reversal keeps its number
+      {0, 0, {1, 0, 0, 0, 0}, {1, 1, 0, 0, 1}, 0},    // the resent reversal keeps its number
       {246, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},  // nothing left the terminal
-      {251, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0}, {243, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
-      {250, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1}, {255, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 1, 1}, 1},
-      {1, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},   {242, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, 0},
+      {251, 5, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0}, {243, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 0, 1}, 1},
+      {250, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 0, 1}, 1}, {255, 5, {1, 0, 0, 1, 0}, {1, 1, 1, 0, 1}, 1},
+      {1, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 0, 1}, 0},   {242, 6, {0, 0, 0, 0, 0}, {1, 1, 1, 0, 1}, 0},
   };
   for (const Row& row : rows) {
     for (Kind kind : {kPurchase, kBalance, kResent0420, kAdvice, kKeyInjection}) {

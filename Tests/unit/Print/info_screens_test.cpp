@@ -52,6 +52,16 @@ struct Item {
   int align;  // 0 left, 2 right
 };
 
+int TextWidth(const char* file, int size, const std::string& text) {
+  int w = 0;
+  IDirectFBFont* font = DispLoadFont(file, size);
+  font->GetStringWidth(font, text.c_str(), -1, &w);
+  return w;
+}
+
+// A value wider than its box at the size asked is drawn with the largest smaller
+// size of its font that fits (the merchant number in koodakbd 19 would run into
+// its label's box otherwise), centred on the box's line as the asked size is.
 void ExpectItems(const Frame& f, const std::vector<Item>& want) {
   std::vector<FrameItem> texts = f.texts();
   ASSERT_EQ(texts.size(), want.size());
@@ -61,10 +71,15 @@ void ExpectItems(const Frame& f, const std::vector<Item>& want) {
     const Item& w = want[i];
     const FrameItem& t = texts[i];
     EXPECT_EQ(t.text, w.text);
-    EXPECT_EQ(t.size, w.size);
+    EXPECT_LE(t.size, w.size);
+    EXPECT_EQ(t.size<w.size, TextWidth(w.font, w.size, w.text)> w.boxW) << "smaller only when too wide";
+    if (t.size < w.size) {
+      EXPECT_LE(TextWidth(w.font, t.size, w.text), w.boxW);
+      EXPECT_GT(TextWidth(w.font, t.size + 1, w.text), w.boxW) << "the largest size that fits";
+    }
     EXPECT_EQ(t.fg, 0x000000FFu) << "black on the light panel";
     EXPECT_EQ(fs::path(t.font).filename(), fs::path(w.font).filename());
-    EXPECT_EQ(t.at_y, w.boxY + (H - FontHeight(w.font, w.size)) / 2);
+    EXPECT_EQ(t.at_y, w.boxY + (H - FontHeight(w.font, t.size)) / 2);
     if (w.align == 0) {
       EXPECT_EQ(t.at_x, w.boxX);
     } else if (!w.text.empty()) {

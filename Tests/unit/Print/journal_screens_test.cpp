@@ -86,6 +86,25 @@ int FontHeight(int size) {
   return h;
 }
 
+int TextWidth(int size, const std::string& text) {
+  int w = 0;
+  IDirectFBFont* font = DispLoadFont("../fonts/koodakbd.ttf", size);
+  font->GetStringWidth(font, text.c_str(), -1, &w);
+  return w;
+}
+
+// A text wider than its 145-pixel box at 19 px (the largest sums) is drawn with
+// the largest smaller size that fits, so it does not run into the text beside it.
+void ExpectFitted(const FrameText& t) {
+  if (TextWidth(19, t.text) <= 145) {
+    EXPECT_EQ(t.size, 19) << t.text;
+    return;
+  }
+  EXPECT_LT(t.size, 19) << t.text;
+  EXPECT_LE(TextWidth(t.size, t.text), 145) << t.text;
+  EXPECT_GT(TextWidth(t.size + 1, t.text), 145) << t.text;
+}
+
 bool Shows(const std::string& frame, const std::string& picture) {
   for (const std::string& p : FramePictures(frame))
     if (p == picture) return true;
@@ -244,7 +263,8 @@ TEST_F(JournalScreens, totals_panel_rows_counts_and_sums) {
     // Both centred on the box height; the count ends at the right of (85, y, 145),
     // the sum starts at the left of (15, y, 145).
     EXPECT_EQ(count.y, y + (H - h) / 2);
-    EXPECT_EQ(sum.y, y + (H - h) / 2);
+    ExpectFitted(sum);
+    EXPECT_EQ(sum.y, y + (H - FontHeight(sum.size)) / 2);
     EXPECT_NEAR(count.bx + count.bw, 85 + 145, 1);
     EXPECT_EQ(sum.x, 15);
     EXPECT_EQ(count.size, 19);
@@ -306,7 +326,8 @@ TEST_F(JournalScreens, detail_screen_texts_and_places_alike_for_masked_and_clear
       const FrameText& label = clear[1 + 2 * row];
       const FrameText& value = clear[2 + 2 * row];
       EXPECT_EQ(label.y, 2 * h + 27 + row * (h + 2));
-      EXPECT_EQ(value.y, label.y);
+      ExpectFitted(value);
+      EXPECT_EQ(value.y, label.y + (h - FontHeight(value.size)) / 2);
       // Labels (and the time) end at 305, values (and the date) start at 15.
       EXPECT_NEAR(label.bx + label.bw, 305, 1);
       EXPECT_EQ(value.x, 15);

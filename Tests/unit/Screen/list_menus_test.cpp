@@ -139,7 +139,10 @@ TEST(ListMenus, touching_a_row_moves_the_highlight_there_and_returns_its_item) {
 
 TEST(ListMenus, variants_use_their_own_fonts) {
   ScreenHome screen;
-  const char* const longItems[] = {"کوتاه", "یک ردیف بسیار بلند برای آزمایش اندازه"};
+  // The long row is long in bytes (the per-row variant draws it smaller) but fits
+  // its box at every size: the sizes seen are the variants' own, not the smaller
+  // ones a row too wide for its box is drawn with.
+  const char* const longItems[] = {"کوتاه", "چاپ دوم رسید"};
   struct Case {
     Menu menu;
     int titleSize, shortSize, longSize;

@@ -116,11 +116,13 @@ TEST_F(MessageScreens, each_kind_shows_its_picture_and_sounds_its_pattern) {
     for (const std::string& p : c.pictures) want.push_back(kImages + p);
     EXPECT_EQ(Pictures(f), want);
     EXPECT_EQ(Tones(), c.tones);
-    // The kind's picture, drawn last, covers the title: it carries its own caption.
-    if (c.title && c.pictures[0] == "bg.png") {
+    // The title is drawn last, black on the light top of the background or of
+    // the kind's picture.
+    if (c.title) {
       const FrameItem* t = f.find_text(ToVisualText(c.title));
-      ASSERT_NE(t, nullptr) << "title drawn over the background";
+      ASSERT_NE(t, nullptr) << "title drawn over the picture";
       EXPECT_EQ(t->fg, kBlack);
+      EXPECT_EQ(f.items.back().text, t->text) << "nothing drawn over the title";
     } else {
       EXPECT_TRUE(f.text_strings().empty());
     }

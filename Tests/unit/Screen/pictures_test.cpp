@@ -344,6 +344,16 @@ TEST_F(PicturesTest, texts_the_screens_draw_have_contrast) {
     EXPECT_LT(MeanLuminance(img, 0, 130, 320, 86), 0.2) << name;
     EXPECT_GT(MeanLuminance(img, 0, 0, 320, 40), 0.8) << name;
   }
+  // A titled message draws its title over the kind's picture: the picture leaves
+  // the title's rows plain.
+  for (const char* name : {"icon_warning.png", "Error_Printer.png", "Error_Password.png", "Battery_2.png",
+                           "icon_swipe_card.png", "Msg_Trans_ok.png"}) {
+    PngImage img = ReadPng(Image(name));
+    int marked = 0;
+    for (int y = 0; y < 37; ++y)
+      for (int x = 0; x < 320; ++x) marked += img.at(x, y) != img.at(0, 0);
+    EXPECT_EQ(marked, 0) << name;
+  }
 }
 
 TEST_F(PicturesTest, fonts_have_a_glyph_for_every_code_point_drawn) {

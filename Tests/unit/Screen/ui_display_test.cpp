@@ -106,7 +106,6 @@ TEST_F(UiDisplayTest, text_is_placed_by_its_alignment_in_the_box) {
     font->GetStringWidth(font, text, -1, &width);
     return width;
   };
-  const char* wide = "Wider than 50";  // narrower than the screen, which measures it
   struct Case {
     int x, y, w, h, align;
     const char* text;
@@ -118,11 +117,8 @@ TEST_F(UiDisplayTest, text_is_placed_by_its_alignment_in_the_box) {
       {40, 20, 200, 40, 2, "Right", 240 - Width("Right")},
       {40, 20, 200, 40, 3, "Three", 0},
       {40, 20, 200, 40, 7, "Seven", 0},
-      {100, 20, 50, 40, 1, wide, 100 + (50 - Width(wide)) / 2},
-      {100, 20, 50, 40, 2, wide, 150 - Width(wide)},
       {40, 100, 200, 10, 0, "Short box", 40},
   };
-  ASSERT_LT(cases[5].left, 100) << "a centred text wider than its box starts left of x";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     DispCls();
@@ -136,6 +132,76 @@ TEST_F(UiDisplayTest, text_is_placed_by_its_alignment_in_the_box) {
     EXPECT_EQ(t->x, c.left) << "drawn where it was placed";
     EXPECT_EQ(t->w, Width(c.text));
     EXPECT_EQ(t->size, 26);
+  }
+}
+
+// A text wider than its box is drawn with the largest smaller size of the same
+// font that fits, placed in the box by that size; the current font stays. A font
+// the display did not load is drawn as it is: its file and size are not known.
+TEST_F(UiDisplayTest, text_wider_than_its_box_is_drawn_with_the_largest_size_that_fits) {
+  IDirectFBFont* font = UseFont(26);
+  auto Width = [](int size, const char* text) {
+    IDirectFBFont* f = DispLoadFont("../fonts/koodakbd.ttf", size);
+    int width = 0;
+    f->GetStringWidth(f, text, -1, &width);
+    return width;
+  };
+  auto Height = [](int size) {
+    IDirectFBFont* f = DispLoadFont("../fonts/koodakbd.ttf", size);
+    int h = 0;
+    f->GetHeight(f, &h);
+    return h;
+  };
+  const char* text = "Wider than its box";
+  const int full = Width(26, text);
+  struct Case {
+    const char* name;
+    int w, align;
+    bool displayFont;  // the current font came through DispLoadFont
+  } cases[] = {
+      {"exactly as wide: as asked", full, 1, true},
+      {"centred", full * 2 / 3, 1, true},
+      {"left", full * 2 / 3, 0, true},
+      {"right", full / 2, 2, true},
+      {"narrower than the smallest size: the smallest", 10, 1, true},
+      {"a font the display did not load", full / 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirectFBFont* current = font;
+    if (!c.displayFont) {
+      current = dfb_create_font("../fonts/koodakbd.ttf", 27, 0);
+      ASSERT_NE(current, nullptr);
+    }
+    DispSetFont(current);
+    const int asked = c.displayFont ? 26 : 27;
+    DispCls();
+    ASSERT_EQ(DispText(40, 20, c.w, 40, c.align, text, 0, 0), 0);
+    DispText(0, 150, 320, 40, 0, "after", 0, 0);
+    Frame frame = Flipped();
+    const FrameItem* t = frame.find_text(text);
+    ASSERT_NE(t, nullptr);
+    int size = t->size;
+    if (!c.displayFont || c.w >= full) {
+      EXPECT_EQ(size, asked);
+    } else if (c.w < Width(8, text)) {
+      EXPECT_EQ(size, 8);
+    } else {
+      EXPECT_LT(size, 26);
+      EXPECT_LE(Width(size, text), c.w);
+      EXPECT_GT(Width(size + 1, text), c.w) << "the largest size that fits";
+    }
+    int width = c.displayFont ? Width(size, text) : t->w;
+    int left = c.align == 0 ? 40 : c.align == 1 ? 40 + (c.w - width) / 2 : 40 + c.w - width;
+    EXPECT_EQ(t->at_x, left);
+    if (c.displayFont) {
+      EXPECT_EQ(t->at_y, 20 + (40 - Height(size)) / 2);
+    }
+    EXPECT_EQ(t->w, width);
+    EXPECT_EQ(g_pUIDisplay->pFont, current) << "the current font stays";
+    const FrameItem* after = frame.find_text("after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->size, asked) << "the next text is drawn with the current font";
   }
 }
 
