@@ -8,10 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -26,12 +27,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 30;
-// Platform time runs this much faster than real time while the purchase is
-// exchanged and printed and while the program starts and idles, so that the
-// idle pass's first send of the queues (60 s) comes within 3 s. The customer's
-// input runs at real pace, as its screens' time limits expect.
+constexpr int kRuns = 40;
+// Platform time runs faster than real time: kScale times while the purchase is
+// exchanged and printed, kIdleScale times from the program's start, so that the
+// idle pass's first send of the queues (60 s) comes within a second. The
+// customer's input runs at real pace, as its screens' time limits expect.
 constexpr char kScale[] = "20";
+constexpr char kIdleScale[] = "100";
 const char kTrack2[] = "5894631234567890=29121010000000000";
 const char kIdle[] = "../images/ads";
 
@@ -61,17 +63,6 @@ size_t CountPurchases(const std::string& log) {
   return n;
 }
 
-// Whether the program's output file, from offset on, reports a request sent.
-bool ReportsSend(const std::string& path, size_t offset) {
-  size_t size = FileSize(path);
-  if (size <= offset) return false;
-  std::string added(size - offset, '\0');
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(added.data(), static_cast<std::streamsize>(added.size()));
-  return added.find(", send status ") != std::string::npos;
-}
-
 struct KillBench {
   KillBench() : host(term.home()) {
     const std::string cfg = term.path("appcfg/QELPOS.txt");
@@ -80,7 +71,7 @@ struct KillBench {
     // The idle pass sends the queues on its schedule; the connection worker
     // connects while the customer types.
     WriteFileBytes(cfg, ReadFileBytes(cfg) + "TRANSACTION.SCHEDULE_REVERSE=1\nTRANSACTION.PREDIAL=Y\n");
-    setenv("QEL_TIME_SCALE", kScale, 1);
+    setenv("QEL_TIME_SCALE", kIdleScale, 1);
   }
   ~KillBench() { unsetenv("QEL_TIME_SCALE"); }
 
@@ -110,7 +101,7 @@ struct KillBench {
         answered = true;
       }
       if (frame.find(kIdle) != std::string::npos) {
-        term.Command(std::string("timescale ") + kScale);
+        term.Command(std::string("timescale ") + kIdleScale);
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -164,7 +155,6 @@ TEST(PurchaseKill, qelpos_killed_at_random_in_purchases_and_restarted_every_appr
   ASSERT_TRUE(b.TerminalManagement()) << b.Frame() << b.term.Output();
 
   const std::string hostLog = b.term.path("hostsim.log.jsonl");
-  const std::string console = b.term.path("app/console.log");
   auto reversals = [&] { return Records(b.term.path("app/REVERSAL.DB")); };
   auto advices = [&] { return Records(b.term.path("app/CONF_ADVICE.DB")); };
   // Polls until done() or deadline; false at the deadline.
@@ -177,17 +167,14 @@ TEST(PurchaseKill, qelpos_killed_at_random_in_purchases_and_restarted_every_appr
   };
 
   // A purchase left to run sets the scale of the kill times: from the PIN's
-  // Enter to the terminal's report of the send, to the host's log of the
-  // request, to the approval's records, and back to the idle screen.
+  // Enter to the host's log of the request (written before its reply), to the
+  // approval's records, and back to the idle screen.
   Clock::time_point t0;
-  long long toSend = 0, toHost = 0, toRecords = 0;
+  long long toHost = 0, toRecords = 0;
   ASSERT_TRUE(b.Purchase([&] {
-    size_t consoleAt = FileSize(console);
     t0 = Clock::now();
     b.term.Command("key enter");
     auto end = t0 + std::chrono::seconds(30);
-    waitUntil([&] { return ReportsSend(console, consoleAt); }, end);
-    toSend = Micros(Clock::now() - t0);
     waitUntil([&] { return CountPurchases(ReadFileBytes(hostLog)) > 0; }, end);
     toHost = Micros(Clock::now() - t0);
     waitUntil([&] { return Records(b.term.path("app/TRANSACTION.DB")) > 0 && reversals() == 0; }, end);
@@ -197,47 +184,44 @@ TEST(PurchaseKill, qelpos_killed_at_random_in_purchases_and_restarted_every_appr
   const long long whole = Micros(Clock::now() - t0);
   ASSERT_TRUE(b.QueuesSettled(10000));
   ASSERT_EQ(Records(b.term.path("app/TRANSACTION.DB")), 1u) << b.term.Output();
-  ASSERT_LT(toSend, toRecords) << b.term.Output();
+  ASSERT_LT(toHost, toRecords) << b.term.Output();
 
   unsigned seed = getenv("QEL_KILL_SEED") ? unsigned(atoi(getenv("QEL_KILL_SEED"))) : std::random_device{}();
-  std::printf("kill seed %u; one purchase %lld us: sent at %lld, at the host at %lld, recorded at %lld\n", seed, whole,
-              toSend, toHost, toRecords);
+  std::printf("kill seed %u; one purchase %lld us: at the host at %lld, recorded at %lld\n", seed, whole, toHost,
+              toRecords);
   std::mt19937 rng(seed);
   // Four kinds of kill, in turn: anywhere from the PIN's Enter to the idle
-  // screen (mostly the receipt); before the request is sent, where the terminal
-  // sends what the queues hold, connects, moves the trace number and writes the
-  // reversal copy; after the terminal has sent the request; after the host has
-  // logged it (its reply on the way). The last two land where an approval in
-  // flight is turned into records.
+  // screen (mostly the receipt); before the host has the request, where the
+  // terminal sends what the queues hold, connects, moves the trace number and
+  // writes the reversal copy; and twice after the host has logged it, where the
+  // request and then its approval are turned into records. The terminal's
+  // writes after the send come at every scale, from its own records of the
+  // request well under a millisecond later to the approval's: one of these two
+  // pauses is spread evenly over the logarithm of the time, the other over the
+  // time.
   std::uniform_int_distribution<long long> anywhere(0, whole + whole / 5);
-  std::uniform_int_distribution<long long> early(0, toSend + toSend / 5);
-  std::uniform_int_distribution<long long> afterSend(0, (toRecords - toSend) * 6 / 5);
-  std::uniform_int_distribution<long long> afterHost(0, (toRecords - toHost) * 6 / 5);
+  std::uniform_int_distribution<long long> early(0, toHost + toHost / 5);
+  const double window = std::max(1000.0, double(toRecords - toHost) * 1.2);
+  std::uniform_real_distribution<double> afterHostLog(std::log(10.0), std::log(window));
+  std::uniform_real_distribution<double> afterHost(0, window);
   int beforeRequest = 0, leftQueued = 0;
   for (int i = 0; i < kRuns; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
     size_t purchasesBefore = CountPurchases(ReadFileBytes(hostLog));
-    // The terminal's first report of a send after the Enter is the purchase's
-    // when nothing is queued to go before it.
-    int kind = i % 4;
-    if (kind == 2 && reversals() + advices() > 0) kind = 3;
+    const int kind = i % 4;
     bool entered = b.Purchase([&] {
-      size_t consoleAt = FileSize(console);
       b.term.Command("key enter");
-      auto deadline = Clock::now() + std::chrono::microseconds(2 * whole);
-      long long pause = 0;
+      double pause = 0;
       if (kind == 0) {
-        pause = anywhere(rng);
+        pause = double(anywhere(rng));
       } else if (kind == 1) {
-        pause = early(rng);
-      } else if (kind == 2) {
-        waitUntil([&] { return ReportsSend(console, consoleAt); }, deadline);
-        pause = afterSend(rng);
+        pause = double(early(rng));
       } else {
-        waitUntil([&] { return CountPurchases(ReadFileBytes(hostLog)) > purchasesBefore; }, deadline);
-        pause = afterHost(rng);
+        waitUntil([&] { return CountPurchases(ReadFileBytes(hostLog)) > purchasesBefore; },
+                  Clock::now() + std::chrono::microseconds(2 * whole));
+        pause = kind == 2 ? std::exp(afterHostLog(rng)) : afterHost(rng);
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(pause));
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(pause)));
     });
     EXPECT_TRUE(entered) << b.Frame();
     kill(b.term.pid(), SIGKILL);
