@@ -27,7 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 40;
+constexpr int kRuns = 56;
 // Platform time runs faster than real time: kScale times while the purchase is
 // exchanged and printed, kIdleScale times from the program's start, so that the
 // idle pass's first send of the queues (60 s) comes within a second. The
@@ -193,12 +193,11 @@ TEST(PurchaseKill, qelpos_killed_at_random_in_purchases_and_restarted_every_appr
   // Four kinds of kill, in turn: anywhere from the PIN's Enter to the idle
   // screen (mostly the receipt); before the host has the request, where the
   // terminal sends what the queues hold, connects, moves the trace number and
-  // writes the reversal copy; and twice after the host has logged it, where the
-  // request and then its approval are turned into records. The terminal's
-  // writes after the send come at every scale, from its own records of the
-  // request well under a millisecond later to the approval's: one of these two
-  // pauses is spread evenly over the logarithm of the time, the other over the
-  // time.
+  // writes the reversal copy; and twice after the host has logged it. After the
+  // send the terminal's files may change at every scale of time, from well under
+  // a millisecond (whatever it writes of the request itself) to the approval's
+  // records once the reply is in: one of these two pauses is spread evenly over
+  // the logarithm of the time, the other over the time.
   std::uniform_int_distribution<long long> anywhere(0, whole + whole / 5);
   std::uniform_int_distribution<long long> early(0, toHost + toHost / 5);
   const double window = std::max(1000.0, double(toRecords - toHost) * 1.2);
