@@ -10,6 +10,7 @@
 
 #include "Calendar.h"
 #include "IsoCodec.h"
+#include "ReleaseName.h"
 #include "RequestBuilders.h"
 #include "TranObj.h"
 #include "config.h"
@@ -18,7 +19,10 @@
 
 namespace {
 
-const std::string kTemplate = "010200400124308VEK1.1.66D010350E192.168.100.106C010440F0024tel mar5390";
+// The terminal-information text each release opens field 48 with.
+const std::string kTemplate = strcmp(ReleaseName(), "QELPOS-legacy") == 0
+                                  ? "010202400124308JUN1.2.06D010350E192.168.100.106C010440F0024tel mar5390"
+                                  : "010200400124308VEK1.1.66D010350E192.168.100.106C010440F0024tel mar5390";
 const char kSheba[] = "IR120170000000123456789012";  // 26 characters
 
 std::string Hex(const unsigned char* p, int n) {
