@@ -22,6 +22,7 @@
 #include "MasterKeys.h"
 #include "PacketExchange.h"
 #include "RecordFiles.h"
+#include "ReleaseName.h"
 #include "RequestBuilders.h"
 #include "StoreForward.h"
 #include "TranObj.h"
@@ -119,9 +120,9 @@ std::string Hex(const std::string& s) {
   return h;
 }
 
-enum Kind { kPurchase, kBalance, kResent0420, kAdvice, kKeyInjection };
+enum Kind { kPurchase, kBalance, kResent0420, kAdvice, kKeyInjection, kParamDownload };
 const char* KindName(Kind k) {
-  static const char* names[] = {"purchase", "balance", "resent 0420", "advice", "996"};
+  static const char* names[] = {"purchase", "balance", "resent 0420", "advice", "996", "995"};
   return names[k];
 }
 
@@ -133,10 +134,11 @@ void BuildRequest(Kind kind) {
   strcpy(f.szPan, "5894631234567890");
   strcpy(f.szTrack2, "5894631234567890=2512101");
   strcpy(f.szAmount, "000000050000");
-  g_TranObj.TransType = kind == kBalance        ? TRANS_BALANCE
-                        : kind == kKeyInjection ? TRANS_KEY_INJECTION
-                        : kind == kResent0420   ? TRANS_VOUCHER
-                                                : TRANS_PURCHASE;
+  g_TranObj.TransType = kind == kBalance         ? TRANS_BALANCE
+                        : kind == kKeyInjection  ? TRANS_KEY_INJECTION
+                        : kind == kParamDownload ? TRANS_GET_PARAM
+                        : kind == kResent0420    ? TRANS_VOUCHER
+                                                 : TRANS_PURCHASE;
   if (kind == kResent0420) strcpy(g_TranObj.szProductId, "0000000000919");
   ASSERT_EQ(SetCommReqField_5390(), REQ_BUILT) << KindName(kind);
   if (kind == kResent0420) {
@@ -183,17 +185,37 @@ TEST_F(Exchange, request_is_framed_with_tpdu_message_and_mac_under_the_types_key
   ASSERT_EQ(CalcRetailMac(mac, bytes, 17, key), 0);
   EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(mac), 8)), "EC3394E91EE8126E");
 
-  for (Kind kind : {kPurchase, kKeyInjection}) {
+  // The master key MACs key injection in both releases and the parameter
+  // download in the earlier one; a reply is checked under the same key.
+  const bool legacy = strcmp(ReleaseName(), "QELPOS-legacy") == 0;
+  for (Kind kind : {kPurchase, kKeyInjection, kParamDownload}) {
     BuildRequest(kind);
     ASSERT_EQ(MakeReqPacket(), 0);
     std::string packet(reinterpret_cast<char*>(sSendPacketBuff), usSendPacketLen);
     ASSERT_GT(packet.size(), 5u + 10 + 8);
     EXPECT_EQ(packet.substr(0, 5), std::string(reinterpret_cast<char*>(g_TranObj.ucTPDU), 5));
     std::string message = packet.substr(5, packet.size() - 13);
-    const uint8_t* macKey = kind == kKeyInjection ? MasterKey : kSecM;
+    const bool master = kind == kKeyInjection || (kind == kParamDownload && legacy);
+    const uint8_t* macKey = master ? MasterKey : kSecM;
     EXPECT_EQ(Hex(packet.substr(packet.size() - 8)), Hex(OpenSslRetailMac(message, macKey))) << KindName(kind);
     EXPECT_EQ(memcmp(g_TranObj.IsoFields.ucMac, packet.data() + packet.size() - 8, 8), 0);
     EXPECT_STREQ(g_TranObj.IsoFields.szTraceNo, "000100") << "field 11 from TRANSACTION.STAN";
+
+    const TranObj request = g_TranObj;
+    IsoFieldBuffers f = request.IsoFields;
+    strcpy(f.szRespCode, "00");
+    std::string reply = PackReplyBody(kind == kPurchase ? "0210" : "0810", f, {3, 11, 24, 39, 41});
+    ASSERT_FALSE(reply.empty()) << KindName(kind);
+    reply[2 + 7] = char(reply[2 + 7] | 0x01);  // bit 64
+    for (const uint8_t* replyKey : std::vector<const uint8_t*>{MasterKey, kSecM}) {
+      g_TranObj = request;
+      std::string in =
+          std::string(reinterpret_cast<const char*>(request.ucTPDU), 5) + reply + OpenSslRetailMac(reply, replyKey);
+      memcpy(sRecvPacketBuff, in.data(), in.size());
+      usRecvPacketLen = uint32_t(in.size());
+      EXPECT_EQ(ProcRspPacket(), replyKey == macKey ? 0 : -1)
+          << KindName(kind) << " reply MACed under " << (replyKey == MasterKey ? "MasterKey" : "SEC_M");
+    }
   }
   EXPECT_NE(memcmp(MasterKey, kSecM, 16), 0) << "the two keys must differ for the choice to show";
 }
