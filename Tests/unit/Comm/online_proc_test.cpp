@@ -14,11 +14,13 @@
 #include "ConfigAccess.h"
 #include "Connection.h"
 #include "MasterKeys.h"
+#include "MessageScreens.h"
 #include "OnlineProc.h"
 #include "PrintCanvas.h"
 #include "PrinterAccess.h"
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
+#include "ReleaseName.h"
 #include "RequestBuilders.h"
 #include "StoreForward.h"
 #include "TranObj.h"
@@ -163,6 +165,18 @@ TEST_F(OnlineProcTest, an_exchange_that_prints_its_header_starts_the_receipt_fro
   g_PrePrintFlag = 0;
 }
 
+// The error message of an undelivered queue (results 9 and 20): titled "the
+// connection was lost" in this release, the error picture alone in the earlier.
+void ExpectQueueNotDeliveredScreen() {
+  Frame frame = CurrentFrame();
+  bool errorPicture = false;
+  for (const FrameItem& p : frame.pictures()) errorPicture |= p.file == MsgPicture(MSG_ERROR);
+  EXPECT_TRUE(errorPicture);
+  const bool legacy = strcmp(ReleaseName(), "QELPOS-legacy") == 0;
+  for (const char* text : {"در حال پردازش", "ارتباط قطع شد"})
+    EXPECT_EQ(frame.find_text(ToVisualText(text)) != nullptr, !legacy) << text;
+}
+
 TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
   NewPurchase();
   EXPECT_EQ(Online(), 5);
@@ -177,8 +191,7 @@ TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_t
   EXPECT_EQ(Online(), 9);
   EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan) << "no request was formed into a packet";
   EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
-  Frame frame = CurrentFrame();
-  EXPECT_NE(frame.find_text(ToVisualText("ارتباط قطع شد")), nullptr);
+  ExpectQueueNotDeliveredScreen();
 
   // An advice that cannot be delivered stops the request the same way.
   ClearReversal();
@@ -189,7 +202,7 @@ TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_t
   std::string out = Quiet([&] { r = OnlineCommProcBasic(1, 0); });
   EXPECT_EQ(r, 20) << out;
   EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan);
-  EXPECT_NE(CurrentFrame().find_text(ToVisualText("ارتباط قطع شد")), nullptr);
+  ExpectQueueNotDeliveredScreen();
 }
 
 // A1, A2 queued; a purchase delivers A1 and its own reply is lost (R queued);
