@@ -130,7 +130,10 @@ int ReversalTranProc(int bIsDial) {
   GetDateTimeText(today, now);
   printf("ReversalTranProc dial %d\n", bIsDial);
   if (Journal_GetCount(JOURNAL_REVERSAL) <= 0) return 1;
-  if (IsReversalDuplicate()) {
+  // A reversal whose transaction the journal, the last-ticket file or a queued
+  // advice already holds as approved needs no sending (the reply of its advice
+  // was lost): it is dropped rather than reversing a printed purchase.
+  if (IsReversalInJournal()) {
     printf("reversal already journaled: queue emptied\n");
     ClearReversal();
     return 1;

@@ -60,9 +60,6 @@ int VerifyTranProcWith(TranObj* work, int bStartLink);
 // advice. Else 0. Reads into its own work records.
 int IsReversalInJournal(void);
 int CheckStaleReversal(void);
-// The duplicate check of ReversalTranProc.
-// Release twin: see Source/Legacy
-int IsReversalDuplicate(void);
 
 // TRANSACTION.STAN + 1 (a stored 0 is first replaced by the journal's next trace
 // number; 999999 is followed by 1) and - 1 (1 is preceded by 999999).

@@ -4,28 +4,11 @@
 // one store write so that a power cut never leaves half of a download.
 #include <string.h>
 
-#include "FarsiShape.h"
-#include "HexCase.h"
+#include "HostNameText.h"
 #include "OnlineProc.h"
 #include "Tlv.h"
 #include "config.h"
 #include "config_batch.h"
-
-namespace {
-
-// Hexadecimal text → bytes ((n + 1) / 2 of them), 0xFF → space; the byte count,
-// 0 when the text is not hexadecimal.
-int HexNameBytes(const char* hex, int n, char* out, int size) {
-  int bytes = (n + 1) / 2;
-  if (bytes > size - 1) bytes = size - 1;
-  if (bytes <= 0 || !HexToBinCase((unsigned char*)out, hex, bytes, n, 0)) bytes = 0;
-  for (int i = 0; i < bytes; ++i)
-    if ((unsigned char)out[i] == 0xFF) out[i] = ' ';
-  out[bytes] = '\0';
-  return bytes;
-}
-
-}  // namespace
 
 void SaveTerminalInfoFromResponse(const char* text, int length) {
   char value[250];
@@ -43,12 +26,9 @@ void SaveTerminalInfoFromResponse(const char* text, int length) {
   PutCfgData("RECEIPT.HEADER.LN1", name, TERMINAL_NAME_LEN);
 
   n = FindTlvFieldCut(text, length, TAG_PSP_NAME, value, sizeof value);
-  HexNameBytes(value, n, bytes, sizeof bytes);
-  char logical[256];
-  ReverseString(bytes, logical);
-  char psp[IRAN_SYSTEM_OUTPUT_MAX + 1] = {0};
-  IranSystemToUtf8(logical, psp);
-  PutCfgData("TERMINAL.PSP", psp, (int)strlen(psp));
+  char psp[IRAN_SYSTEM_OUTPUT_MAX + 1];
+  int pspLength = HostNameToUtf8(value, n, psp);
+  PutCfgData("TERMINAL.PSP", psp, pspLength);
 
   n = FindTlvFieldCut(text, length, TAG_CALL_CENTER, value, sizeof value);
   PutCfgData("RECEIPT.HEADER.CALLCENTER", value, n);

@@ -334,7 +334,11 @@ TEST_F(OnlineProcTest, working_keys_are_stored_decrypted_only_when_all_three_tag
   }
 }
 
-TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store_empty_values) {
+// QELPOS keeps the terminal name as the host's Iran System bytes, 40 of them;
+// QELPOS-legacy converts it to UTF-8 and stores it by its byte count, refusing a
+// hexadecimal text of more than 41 characters (message 31, name kept), and takes
+// no call-centre line or card-reader code.
+TEST_F(OnlineProcTest, terminal_name_psp_and_header_lines_of_a_parameter_download) {
   // The PSP name "سپهر" as the host sends it: Iran System bytes in logical order,
   // each letter in its joining shape (seen A8, peh 95, heh FA, reh A4). Stored as
   // UTF-8 presentation forms in the same order: seen initial U+FEB3, peh medial
@@ -345,41 +349,114 @@ TEST_F(OnlineProcTest, terminal_name_is_stored_as_40_bytes_and_absent_tags_store
       "\xEF\xAD\x99"
       "\xEF\xBB\xAC"
       "\xEF\xBA\xAE";
+  // "به": beh initial 93 (U+FE91), heh final F9 (U+FEEA).
+  const std::string beh = "\x93\xF9";
+  const std::string behUtf8 = "\xEF\xBA\x91\xEF\xBB\xAA";
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  auto padded = [](const std::string& bytes) { return bytes + std::string(40 - bytes.size(), '\0'); };
+  const bool legacy = std::string(ReleaseName()) == "QELPOS-legacy";
   struct Case {
-    std::string name;
-    std::string stored;
+    const char* what;
+    std::string hex;      // tag 50
+    std::string current;  // TERMINAL.NAME stored by QELPOS
+    std::string legacy;   // by QELPOS-legacy; "OLD": refused, the name kept
   } cases[] = {
-      {std::string(50, 'N'), std::string(40, 'N')},
-      {"ABCDE\xFF"
-       "GHIJ",
-       std::string("ABCDE GHIJ") + std::string(30, '\0')},
+      {"empty", "", padded(""), ""},
+      {"one word", Hex(beh), padded(beh), behUtf8},
+      // Twenty bytes: "به" and a space (0xFF) six times, then "به".
+      {"40 hex", Hex(times(beh + "\xFF", 6) + beh), padded(times(beh + " ", 6) + beh),
+       times(behUtf8 + " ", 6) + behUtf8},
+      // An odd count: a leading zero nibble, so 21 bytes: 0x03, 0xB0 (no letter:
+      // U+FFFD), a space, then six words.
+      {"41 hex", "3" + Hex("\xB0\xFF" + times(beh + "\xFF", 6)), padded("\x03\xB0 " + times(beh + " ", 6)),
+       "\x03\xEF\xBF\xBD " + times(behUtf8 + " ", 6)},
+      {"42 hex", "03" + Hex("\xB0\xFF" + times(beh + "\xFF", 6)), padded("\x03\xB0 " + times(beh + " ", 6)), "OLD"},
+      {"50 letters", Hex(std::string(50, 'N')), std::string(40, 'N'), "OLD"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name.size());
+    SCOPED_TRACE(c.what);
+    for (const char* key : {"TERMINAL.NAME", "RECEIPT.HEADER.LN1", "TERMINAL.PSP", "RECEIPT.HEADER.LN2"})
+      PutCfgData(key, "OLD", 3);
     PutCfgData("RECEIPT.HEADER.CALLCENTER", "021-1", 5);
-    std::string text = Tag(59, "LINE2") + Tag(50, Hex(c.name)) + Tag(62, pspHex) + Tag(79, "7");
+    PutCfgData("RECEIPT.HEADER.CODECARDKHAN", "9", 1);
+    UiShowMessage(MSG_RECEIVE_DATA, NULL, NULL, NULL, 0);
+    std::string text = Tag(59, "LINE2") + Tag(50, c.hex) + Tag(62, pspHex) + Tag(79, "7");
     SaveTerminalInfoFromResponse(text.c_str(), static_cast<int>(text.size()));
-    EXPECT_EQ(StoredValue("TERMINAL.NAME"), c.stored);
-    EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN1"), c.stored);
+    const std::string& name = legacy ? c.legacy : c.current;
+    EXPECT_EQ(Hex(StoredValue("TERMINAL.NAME")), Hex(name));
+    EXPECT_EQ(Hex(StoredValue("RECEIPT.HEADER.LN1")), Hex(name));
+    bool refusedShown = false;
+    for (const FrameItem& p : CurrentFrame().pictures()) refusedShown |= p.file == MsgPicture(MSG_ERROR_GENERAL);
+    EXPECT_EQ(refusedShown, legacy && c.legacy == "OLD");
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN2"), "LINE2");
-    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CALLCENTER"), "");
-    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CODECARDKHAN"), "7");
     EXPECT_EQ(Hex(StoredValue("TERMINAL.PSP")), Hex(pspUtf8));
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CALLCENTER"), legacy ? "021-1" : "");
+    EXPECT_EQ(StoredValue("RECEIPT.HEADER.CODECARDKHAN"), legacy ? "9" : "7");
   }
 }
 
-TEST_F(OnlineProcTest, sheba_list_stores_each_record_the_last_flagged_as_active_and_zeros_the_rest) {
+TEST_F(OnlineProcTest, sheba_list_stores_each_record_and_zeros_the_rest) {
   auto record = [](char flag, char fill) {
     return std::string(1, flag) + "IR" + std::string(24, fill) + std::string(14, ' ');
   };
   std::string text = Tag(33, record('0', '1') + record('1', '2') + record('1', '3'));
   for (int i = 1; i <= 10; ++i) PutCfgData(ConfigPath("SHEBA._%d.ID", i), "x", 1);
+  PutCfgData("SHEBA.ACTIVE", "7", 1);
   SaveShebaListFromResponse(text.c_str(), static_cast<int>(text.size()));
-  EXPECT_EQ(StoredValue("SHEBA.ACTIVE"), "3");
+  // QELPOS takes the last flagged record as active; QELPOS-legacy leaves it.
+  EXPECT_EQ(StoredValue("SHEBA.ACTIVE"), std::string(ReleaseName()) == "QELPOS-legacy" ? "7" : "3");
   EXPECT_EQ(StoredValue("SHEBA.COUNT"), "3");
   EXPECT_EQ(StoredValue("SHEBA._1.ID"), "IR" + std::string(24, '1'));
   EXPECT_EQ(StoredValue("SHEBA._3.ID"), "IR" + std::string(24, '3'));
   for (int i = 4; i <= 10; ++i) EXPECT_EQ(StoredValue(ConfigPath("SHEBA._%d.ID", i)), "0") << i;
+}
+
+// QELPOS-legacy splits the list at every 'I' and takes each piece beginning
+// with 'R' as an account, ten at most.
+TEST_F(OnlineProcTest, legacy_sheba_list_takes_the_pieces_beginning_with_r_ten_at_most) {
+  if (std::string(ReleaseName()) != "QELPOS-legacy") GTEST_SKIP() << "QELPOS reads 41-character records";
+  const std::vector<std::string> ibans = {"IR820540102680020817909002", "IR050170000000123456789012",
+                                          "IR370120000000003456789012"};
+  // Each is a valid ISO 13616 account number: mod 97 of the rearranged digits is 1.
+  for (const std::string& iban : ibans) {
+    std::string digits;
+    for (char ch : iban.substr(4) + iban.substr(0, 4))
+      digits += (ch >= 'A' && ch <= 'Z') ? std::to_string(ch - 'A' + 10) : std::string(1, ch);
+    int mod = 0;
+    for (char d : digits) mod = (mod * 10 + (d - '0')) % 97;
+    ASSERT_EQ(mod, 1) << iban;
+  }
+  std::string records;
+  for (size_t i = 0; i < ibans.size(); ++i) records += (i == 1 ? "1" : "0") + ibans[i] + std::string(14, ' ');
+  std::string manyPieces;
+  for (int i = 0; i < 127; ++i) manyPieces += "IR";
+  struct Case {
+    const char* what;
+    std::string value;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"three account numbers", ibans[0] + ibans[1] + ibans[2], ibans},
+      {"41-character records", records, ibans},
+      {"no piece begins with R", "AIXYZIQ", {}},
+      {"127 pieces", manyPieces, std::vector<std::string>(10, "IR")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 1; i <= 10; ++i) PutCfgData(ConfigPath("SHEBA._%d.ID", i), "x", 1);
+    PutCfgData("SHEBA.ACTIVE", "2", 1);
+    std::string text = Tag(33, c.value);
+    SaveShebaListFromResponse(text.c_str(), static_cast<int>(text.size()));
+    for (int i = 1; i <= 10; ++i) {
+      size_t k = static_cast<size_t>(i - 1);
+      EXPECT_EQ(StoredValue(ConfigPath("SHEBA._%d.ID", i)), k < c.stored.size() ? c.stored[k] : "0") << i;
+    }
+    EXPECT_EQ(StoredValue("SHEBA.COUNT"), std::to_string(c.stored.size()));
+    EXPECT_EQ(StoredValue("SHEBA.ACTIVE"), "2");
+  }
 }
 
 TEST_F(OnlineProcTest, handlers_run_only_on_an_approval_of_their_own_type) {

@@ -477,4 +477,67 @@ TEST_F(Exchange, purchase_and_key_injection_over_loopback) {
   EXPECT_EQ(host.requests().size(), 3u);
 }
 
+// The line written after a reply arrives never carries card data: QELPOS writes
+// the byte count only; QELPOS-legacy dumps replies in hexadecimal with the card
+// number, track 2 and PIN block bytes as "**", and an unparseable reply by its
+// byte count.
+TEST_F(Exchange, received_bytes_are_written_without_card_data) {
+  const bool legacy = std::string(ReleaseName()) == "QELPOS-legacy";
+  IsoFieldBuffers f;
+  memset(&f, 0, sizeof f);
+  strcpy(f.szPan, "5894631234567890");
+  strcpy(f.szProcCode, "310000");
+  strcpy(f.szTraceNo, "000123");
+  strcpy(f.szTrack2, "5894631234567890=2512101");
+  strcpy(f.szRespCode, "00");
+  const unsigned char pinBlock[8] = {0x9A, 0x3C, 0x55, 0xE1, 0x07, 0xB2, 0x4D, 0xF8};
+  memcpy(f.ucPinBlock, pinBlock, 8);
+  // Card data as it appears in a hexadecimal dump (two digits per byte), and a
+  // field that is dumped as it is (the trace number).
+  const std::vector<std::string> secrets = {"5894631234567890", "2512101", Hex(std::string((const char*)pinBlock, 8))};
+  const std::string trace = "000123";
+  const std::string tpdu("\x60\x00\x00\x00\x01", 5);
+  struct Case {
+    const char* what;
+    const char* mti;
+    int type;
+    int medium;
+    size_t cut;   // bytes left out at the end
+    bool dumped;  // QELPOS-legacy writes the bytes
+  } cases[] = {
+      {"0110 over IP", "0110", TRANS_BALANCE, COMMS_MEDIA_IP, 0, true},
+      {"0430 by modem", "0430", TRANS_PURCHASE_REVERSAL, COMMS_MEDIA_DIAL, 0, true},
+      {"cut inside field 52", "0110", TRANS_BALANCE, COMMS_MEDIA_DIAL, 3, false},
+      {"type not dumped", "0110", TRANS_PURCHASE, COMMS_MEDIA_IP, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body = PackReplyBody(c.mti, f, {2, 3, 11, 35, 39, 52});
+    ASSERT_FALSE(body.empty());
+    std::string reply = tpdu + body.substr(0, body.size() - c.cut);
+    if (c.medium != COMMS_MEDIA_DIAL) reply = Prefixed(reply);
+    TranObj rec;
+    memset(&rec, 0, sizeof rec);
+    rec.TransType = c.type;
+    rec.nCommType = c.medium;
+    testing::internal::CaptureStdout();
+    RecvPacketDump(&rec, reinterpret_cast<const unsigned char*>(reply.data()), int(reply.size()));
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string digits;
+    for (char ch : out)
+      if (ch != ' ' && ch != '\n') digits += ch;
+    for (const std::string& secret : secrets) EXPECT_EQ(digits.find(secret), std::string::npos) << out;
+    if (!legacy) continue;
+    EXPECT_EQ(out.rfind("trans1 :" + std::to_string(c.type) + "\n", 0), 0u) << out;
+    EXPECT_EQ(digits.find(trace) != std::string::npos, c.dumped) << out;
+    // Fields 2 (8 bytes), 35 (12 bytes) and 52 (8 bytes) are hidden byte by byte.
+    size_t hidden = 0;
+    for (size_t at = out.find("**"); at != std::string::npos; at = out.find("**", at + 2)) ++hidden;
+    EXPECT_EQ(hidden, c.dumped ? 28u : 0u) << out;
+    if (c.cut) {
+      EXPECT_NE(out.find(std::to_string(reply.size()) + " bytes"), std::string::npos) << out;
+    }
+  }
+}
+
 }  // namespace

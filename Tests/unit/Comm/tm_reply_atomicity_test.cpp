@@ -17,6 +17,7 @@
 
 #include "MasterKeys.h"
 #include "OnlineProc.h"
+#include "ReleaseName.h"
 #include "TerminalManagement.h"
 #include "TranObj.h"
 #include "config.h"
@@ -175,6 +176,14 @@ std::vector<Reply> Replies() {
               {{"SHEBA.COUNT", "4"}, {"SHEBA.ACTIVE", "2"}},
               {{"SHEBA.COUNT", "3"}, {"SHEBA.ACTIVE", "3"}},
               [] { ProcTranResponse(); }};
+  // QELPOS-legacy stores the name converted to UTF-8 by its byte count, takes no
+  // call-centre line or card-reader code and leaves the active account.
+  if (std::string(ReleaseName()) == "QELPOS-legacy") {
+    param.after["TERMINAL.NAME"] = param.after["RECEIPT.HEADER.LN1"] = "NEW NAME";
+    param.after["RECEIPT.HEADER.CALLCENTER"] = "021-1111";
+    param.after["RECEIPT.HEADER.CODECARDKHAN"] = "11";
+    sheba.after["SHEBA.ACTIVE"] = "2";
+  }
   for (int i = 1; i <= 10; ++i) {
     const std::string key = ConfigPath("SHEBA._%d.ID", i);
     sheba.before[key] = i <= 4 ? ShebaId(char('0' + i)) : "0";
