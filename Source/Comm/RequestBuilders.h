@@ -41,6 +41,12 @@
 // Length of the terminal-information template.
 #define TERM_INFO_TLV_TEMPLATE_LEN 70
 
+// The template's layout: the interface version (2 characters) and the
+// application version (8) are what each release puts in it; make and model and
+// the terminal's address text are the same in both.
+#define TERM_INFO_TLV_TEXT(interface, version) \
+  "0102" interface "40012" "4308" version "6D010" "350E192.168.100.10" "6C010" "440F0024tel mar5390"
+
 // The terminal-information TLV text every request's field 48 begins with
 // (70 characters and a terminator).
 // Release twin: see Source/Legacy

@@ -3,21 +3,7 @@
 // terminal's address text (14 characters, so the text stays 70 long).
 #include "RequestBuilders.h"
 
-#define TERM_INFO_TEXT     \
-  "0102"                   \
-  "00" /* interface */     \
-  "4001"                   \
-  "2"                      \
-  "4308"                   \
-  "VEK1.1.6" /* version */ \
-  "6D01"                   \
-  "0"                      \
-  "350E"                   \
-  "192.168.100.10"         \
-  "6C01"                   \
-  "0"                      \
-  "440F"                   \
-  "0024tel mar5390" /* make and model */
+#define TERM_INFO_TEXT TERM_INFO_TLV_TEXT("00", "VEK1.1.6")
 
 static_assert(sizeof(TERM_INFO_TEXT) == TERM_INFO_TLV_TEMPLATE_LEN + 1, "the template is 70 characters");
 
