@@ -2,17 +2,21 @@
 // the Sheba list are stored only from an approved reply of the operation's own
 // exchange, the identifiers the host sends back are confirmed, TERMINAL.NEEDTMS
 // becomes "1" only once working keys are stored, every operation advances the
-// trace number, and with terminal management off nothing is sent or counted.
+// trace number (in the earlier release only SetSheba: its manager menu advances
+// it for the others), a successful parameter download beeps only in this
+// release, and with terminal management off nothing is sent or counted.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/des.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MasterKeys.h"
 #include "MessageScreens.h"
 #include "RecordFiles.h"
+#include "ReleaseName.h"
 #include "TerminalManagement.h"
 #include "TranObj.h"
 #include "comms.h"
@@ -22,6 +26,13 @@
 #include "screen_keys.h"
 
 namespace {
+
+const bool kLegacy = strcmp(ReleaseName(), "QELPOS-legacy") == 0;
+// What KeyInjection, GetParam and GetSheba add to the trace number themselves.
+const int kOwnAdvance = kLegacy ? 0 : 1;
+// The approval melody (its 140-ms tones) a successful download plays.
+const std::vector<uint32_t> kSuccessMelody =
+    kLegacy ? std::vector<uint32_t>{} : std::vector<uint32_t>{4000, 3000, 4000, 3000};
 
 const uint8_t kMacKey[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
                              0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
@@ -118,7 +129,7 @@ TEST_F(TerminalManagement, key_injection_stores_the_keys_confirms_the_identifier
   EXPECT_EQ(Stored("TERMINAL.NEEDTMS"), "1");
   EXPECT_EQ(Stored("ACQS._1.HOST.MID"), "000000000099999");
   EXPECT_EQ(Stored("ACQS._1.HOST.TID"), tid);
-  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 101);
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 100 + kOwnAdvance);
   ASSERT_EQ(host.requests().size(), 1u);
   EXPECT_STREQ(host.requests()[0].szMsgCode, "0800");
   EXPECT_STREQ(host.requests()[0].szTermId, tid.c_str());
@@ -126,7 +137,7 @@ TEST_F(TerminalManagement, key_injection_stores_the_keys_confirms_the_identifier
   const std::string name = Stored("TERMINAL.NAME");
   EXPECT_EQ(GetParam(), 0);
   EXPECT_TRUE(ShowsMessage(MSG_ERROR_CONNECT));
-  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 102) << "a failed operation still advances the trace number";
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 100 + 2 * kOwnAdvance) << "a failed operation advances it the same";
   EXPECT_EQ(Stored("TERMINAL.SEC_M"), std::string((const char*)kMacKey, 16));
   EXPECT_EQ(Stored("TERMINAL.SEC_P"), std::string((const char*)kPinKey, 16));
   EXPECT_EQ(Stored("TERMINAL.NAME"), name);
@@ -153,7 +164,7 @@ TEST_F(TerminalManagement, keys_that_are_not_three_whole_keys_store_nothing_and_
     EXPECT_EQ(Stored("TERMINAL.NEEDTMS"), "0") << field48;
     EXPECT_EQ(Stored("ACQS._1.HOST.MID"), mid) << field48;
     EXPECT_TRUE(ShowsMessage(MSG_ERROR_CONNECT)) << field48;
-    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan + 1);
+    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan + kOwnAdvance);
     Comms_Disconnect();
   }
 }
@@ -168,6 +179,7 @@ TEST_F(TerminalManagement, sheba_list_is_stored_only_from_a_usable_approval_and_
     int result;
   } cases[] = {{"bad MAC", "00", true, 0}, {"declined", "55", false, 0}, {"approved", "00", false, 1}};
   PutCfgData("SHEBA._1.ID", "0", 1);
+  pc::clear_tones();
   for (const Case& c : cases) {
     ResponderHost host([&](const IsoFieldBuffers& r) {
       std::string body = AnswerRequest(r, c.code, nullptr, "000000000077777", list);
@@ -180,7 +192,7 @@ TEST_F(TerminalManagement, sheba_list_is_stored_only_from_a_usable_approval_and_
     host.Configure();
     int stan = GetCfgInt("TRANSACTION.STAN");
     EXPECT_EQ(GetSheba(), c.result) << c.name;
-    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan + 1) << c.name;
+    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), stan + kOwnAdvance) << c.name;
     ASSERT_EQ(host.requests().size(), 1u) << c.name;
     if (c.result == 0) {
       EXPECT_EQ(Stored("SHEBA._1.ID"), "0") << c.name;
@@ -193,7 +205,12 @@ TEST_F(TerminalManagement, sheba_list_is_stored_only_from_a_usable_approval_and_
   EXPECT_EQ(Stored("ACQS._1.HOST.MID"), "000000000077777");
   EXPECT_EQ(Stored("TERMINAL.NEEDTMS"), "0") << "no working keys are stored yet";
   EXPECT_EQ(Stored("TERMINAL.FACTORYMODE"), "0");
-  EXPECT_TRUE(ShowsMessage(MSG_TRANS_OK));
+  EXPECT_TRUE(ShowsMessage(kLegacy ? MSG_TRANS_OK2 : MSG_TRANS_OK));
+  // The approval's melody belongs to this release's message only.
+  std::vector<uint32_t> melody;
+  for (const pc::Tone& t : pc::tones())
+    if (t.ms == 140) melody.push_back(t.frequency);
+  EXPECT_EQ(melody, kSuccessMelody);
 }
 
 TEST_F(TerminalManagement, parameter_download_beeps_asks_to_print_and_takes_the_identifiers_of_the_reply) {
@@ -207,11 +224,11 @@ TEST_F(TerminalManagement, parameter_download_beeps_asks_to_print_and_takes_the_
   EXPECT_EQ(Stored("ACQS._1.HOST.TID"), "87654321");
   EXPECT_EQ(Stored("ACQS._1.HOST.MID"), "000000000077777");
   EXPECT_EQ(Stored("TERMINAL.NEEDTMS"), "1");
-  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 101);
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 100 + kOwnAdvance);
   std::vector<uint32_t> heard;
   for (const pc::Tone& t : pc::tones())
     if (t.ms == 140) heard.push_back(t.frequency);
-  EXPECT_EQ(heard, (std::vector<uint32_t>{4000, 3000, 4000, 3000}));
+  EXPECT_EQ(heard, kSuccessMelody);
   bool asked = false;
   for (const std::string& p : FramePictures(FrameJson())) asked |= p == "../images/Config_ok.png";
   EXPECT_TRUE(asked) << FrameJson();
