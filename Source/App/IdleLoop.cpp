@@ -1,5 +1,6 @@
-// The steps of start-up and of the idle pass that both releases share, the
-// terminal-management downloads of key '2' and the pending-work icon. The twins
+// The steps of start-up, of the idle pass and of the idle dispatch that both
+// releases share, the terminal-management downloads of key '2', the manager
+// menu and the pending-work icon. The twins
 // in Source/App/current put them in their release's order.
 #include "IdleLoop.h"
 
@@ -8,22 +9,30 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Calendar.h"
 #include "CardIntake.h"
 #include "ConfigAccess.h"
+#include "ConfigBackup.h"
 #include "Connection.h"
 #include "CustomerMenus.h"
 #include "Dialogs.h"
 #include "IdleScreen.h"
+#include "InfoScreens.h"
 #include "InputScreens.h"
 #include "JournalMaintenance.h"
+#include "JournalScreens.h"
 #include "LoadingScreen.h"
 #include "MasterKeys.h"
+#include "MenuTree.h"
 #include "MessageScreens.h"
 #include "OnlineProc.h"
+#include "OptionMenus.h"
 #include "PacketExchange.h"
+#include "PasswordChecks.h"
 #include "PrintCanvas.h"
 #include "RecordFiles.h"
 #include "ReleaseName.h"
+#include "Settings.h"
 #include "StoreForward.h"
 #include "TerminalManagement.h"
 #include "Timers.h"
@@ -33,6 +42,7 @@
 #include "Workers.h"
 #include "comms.h"
 #include "config.h"
+#include "keypad.h"
 #include "lcd.h"
 #include "mag.h"
 #include "sys.h"
@@ -43,6 +53,8 @@
 #define PICTURE_MANAGER 2
 #define CONFIRM_GET_PARAM 8
 #define GPRS_APN_LEN 64
+#define CARD_WAIT_SECONDS 30
+#define Bmp_Display_Manager_Menu "../images/ManagerMenu.png"
 
 PosComRecord PosCom;
 int COLOR_BLACK = 255;
@@ -54,10 +66,13 @@ int UpdatePendingIcon(void) {
   return pending;
 }
 
-void StartUpKeys(void) {
+void StartUpTextLock(void) {
   Current_YValue = 0;
   m_CounterOfResetMagnet = 0;
   InitTextMutex();
+}
+
+void StartUpMasterKeys(void) {
   if (LoadMasterKeys() != 0) fprintf(stderr, "%s: master keys missing from provisioning\n", ReleaseName());
   m_Count_E_Connect = 0;
 }
@@ -65,6 +80,9 @@ void StartUpKeys(void) {
 void StartUpConfig(void) {
   LoadingScreen();
   OpenConfigStore();
+  // A configuration restore took the store back to its backup; the trace number
+  // goes on from the one it kept, before anything reads it.
+  ApplyKeptTraceNo();
 }
 
 void StartUpDevices(void) {
@@ -88,10 +106,16 @@ void StartUpDevices(void) {
   magOpen();
 }
 
-void StartUpTimers(void) {
+void StartUpQueueTimers(void) {
   TimeoutStart(&m_timeoutReversVerify, IDLE_QUEUE_FIRST_MS);
   TimeoutStart(&m_timeoutReboot, IDLE_REBOOT_MS);
-  TimeoutStart(&m_timeoutads, IDLE_ADS_MS);
+}
+
+void StartUpAdsTimer(void) { TimeoutStart(&m_timeoutads, IDLE_ADS_MS); }
+
+void StartUpTimers(void) {
+  StartUpQueueTimers();
+  StartUpAdsTimer();
 }
 
 void StartUpFinish(void) {
@@ -186,16 +210,100 @@ int CheckTmsAccessCode(void) {
   return 1;
 }
 
-int RunTmsDownloads(int stopAtFailure) {
+int RunTmsDownloads(int stopAtFailure) { return RunTmsDownloadsThen(stopAtFailure, NULL); }
+
+int RunTmsDownloadsThen(int stopAtFailure, void (*afterEach)(void)) {
   if (UiShowConfirmPicture(NULL, 1, CONFIRM_GET_PARAM) != 1) return -1;
   int done = 0;
   int (*const steps[])(void) = {KeyInjection, GetParam, GetSheba};
   for (int (*step)(void) : steps) {
-    if (step() != 0) {
+    int ok = step() != 0;
+    if (afterEach != NULL) afterEach();
+    if (ok) {
       ++done;
     } else if (stopAtFailure) {
       break;
     }
   }
   return done;
+}
+
+// The customer menu once a card is read: 0 when it chose, else 22.
+static int CustomerAfterCard(void) { return CustomerMenu() != 22 ? 0 : 22; }
+
+int IdleDispatchWait(void) {
+  int input = IdleWaitInput();
+  char date[16], now[16];
+  memset(date, 0, sizeof date);
+  memset(now, 0, sizeof now);
+  GetDateTimeText(date, now);
+  snprintf(PosCom.szDate, sizeof PosCom.szDate, "%.8s", date);
+  snprintf(PosCom.szTime, sizeof PosCom.szTime, "%.6s", now);
+  return input;
+}
+
+int IdleDispatchShared(int input) {
+  switch (input) {
+    case 0: return CustomerAfterCard();
+    // Only a card read and accepted goes on to the customer menu: a refused or
+    // unreadable card, or an issuer choice left open, ends here instead of
+    // asking for a card a second time.
+    case KEY_ENTER:
+      if (WaitCardSwipeEx(1, CARD_WAIT_SECONDS) != 0) return 22;
+      return CustomerAfterCard();
+    case KEY_IDLE_TOUCH: {
+      int menu = MainMenu();
+      if (menu != 1) return menu;
+      int card = WaitCardSwipeEx(1, CARD_WAIT_SECONDS);
+      if (card != 0) return card;
+      return CustomerMenu() != 22 ? 0 : card;
+    }
+    case KEY_1:
+      MerchantMenuEntry();
+      ResetTranObj();
+      return 22;
+    case KEY_3:
+      if (CheckUserPassword("گزارشات") != 0) return 22;
+      return ReportMenuEntry();
+    case KEY_BACK: ShowMerchantInfo(); return 22;
+    case KEY_ESC: ShowSupportInfo(); return 22;
+    case KEY_UP: ShowJournalTotals(); return 22;
+    case KEY_DOWN: BrowseTransactions(0); return 22;
+    default: return 22;
+  }
+}
+
+int ManagerMenuLoop(void (*afterDownload)(void)) {
+  static const int keys[] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_DOWN, KEY_BACK, KEY_ESC};
+  for (;;) {
+    DrawMenuPicture(Bmp_Display_Manager_Menu, 0);
+    int key = MenuWaitKey(keys, (int)(sizeof keys / sizeof keys[0]));
+    switch (key) {
+      case KEY_1:
+        switch (SettingMenu()) {
+          case 1: EditZorvaTmsHostIp(); break;
+          case 2: EditZorvaTmsHostPort(); break;
+          case 3: SslSetting(); break;
+          default: break;
+        }
+        continue;
+      case KEY_2:
+      case KEY_3:
+      case KEY_4:
+        if (key == KEY_2)
+          GetParam();
+        else if (key == KEY_3)
+          KeyInjection();
+        else
+          GetSheba();
+        ResetTranObj();
+        CloseConnection(0);
+        if (afterDownload != NULL) afterDownload();
+        continue;
+      case KEY_DOWN: ManagerMenu2(); return MenuKeyResult(key);
+      case KEY_BACK: MainMenu(); return MenuKeyResult(key);
+      case KEY_ESC: return 0;
+      default: return MENU_TIMED_OUT;
+    }
+  }
 }

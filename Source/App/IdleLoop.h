@@ -47,15 +47,22 @@ int IdleKeyDispatch(void);
 int UpdatePendingIcon(void);
 
 // Start-up steps both releases share, in the order the current release runs them.
-// The print position, the unlisted-card count and the text lock; the master keys.
-void StartUpKeys(void);
-// The loading picture; the store opened and the provisioning imported once.
+// The print position, the unlisted-card count and the text lock.
+void StartUpTextLock(void);
+// The master keys; the count of link failures.
+void StartUpMasterKeys(void);
+// The loading picture; the store opened and the provisioning imported once; a
+// trace number kept by a configuration restore stored.
 void StartUpConfig(void);
 // Communication layer, record files (with the repair of a reversal whose approval
 // was already made durable), print canvas, touch panel, card reader.
 void StartUpDevices(void);
-// The three idle timers, started now.
+// The three idle timers, started now: StartUpQueueTimers, then StartUpAdsTimer.
 void StartUpTimers(void);
+// The queue resend (60 s) and the uptime reboot (24 h) timers.
+void StartUpQueueTimers(void);
+// The idle picture rotation (2 s).
+void StartUpAdsTimer(void);
 // Trace number, the first screen, and the advice queue emptied while terminal
 // management has never run.
 void StartUpFinish(void);
@@ -68,6 +75,12 @@ void IdleDropDuplicateReversal(void);
 // Reboot when due; the queues (on schedule, and after an exchange that ended
 // without an approval); the dispatch and its transaction; the link closed.
 void IdlePassRest(void);
+// The idle wait of the dispatch, with the date and time of the dispatch noted:
+// what IdleWaitInput returned.
+int IdleDispatchWait(void);
+// What an input of the idle wait opens, for every input whose handling both
+// releases share (the twins take keys '2' and '4' first): as IdleKeyDispatch.
+int IdleDispatchShared(int input);
 // The end of every pass: the connection worker joined, then the link closed and
 // the touch screen's framebuffer released.
 void IdlePassEnd(void);
@@ -80,3 +93,12 @@ int CheckTmsAccessCode(void);
 // list; with stopAtFailure the first that fails ends the sequence. The number of
 // operations that succeeded, or -1 when the confirmation was not given.
 int RunTmsDownloads(int stopAtFailure);
+// RunTmsDownloads with afterEach (when not NULL) called after every operation
+// that ran, whatever its result.
+int RunTmsDownloadsThen(int stopAtFailure, void (*afterEach)(void));
+
+// The manager menu (host settings, the three terminal management operations,
+// the second page, the way back); afterDownload (when not NULL) runs after each
+// operation and the link close that follows it. The menu's result as
+// ManagerMenu gives it.
+int ManagerMenuLoop(void (*afterDownload)(void));

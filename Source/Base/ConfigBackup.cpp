@@ -1,7 +1,8 @@
 // Byte copy of the store file ("INTERNALCFG.XML" as "INTERNALCFG_B.XML") and its
 // restore. The copy holds every byte of the store followed by 100 zero bytes; it
 // is written to a temporary file in the same folder, synced and renamed over the
-// target, so a failed or interrupted copy leaves the target as it was.
+// target, so a failed or interrupted copy leaves the target as it was. A restore
+// keeps the live trace number in a file of its own and removes the backup.
 #include "ConfigBackup.h"
 
 #include <errno.h>
@@ -11,11 +12,15 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "config.h"
 #include "file.h"
 #include "sys.h"
 
 #define STORE_FILE "INTERNALCFG.XML"
 #define BACKUP_FILE "INTERNALCFG_B.XML"
+#define KEPT_STAN_FILE "STAN_KEPT.TXT"
+#define STAN_KEY "TRANSACTION.STAN"
+#define STAN_MAX 999999
 #define BACKUP_PAD 100
 #define COPY_LIMIT (16 * 1024 * 1024)
 
@@ -70,6 +75,14 @@ static int WriteAll(int fd, const unsigned char* data, int len) {
 
 // Replaces `path` by `len` bytes of `data` and `pad` zero bytes: temporary file
 // (mode 0600) in the same folder, fsync, rename, fsync of the folder. 0 or -1.
+static void SyncFolder(void) {
+  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
 static int WriteFileAtomic(const char* path, const unsigned char* data, int len, int pad) {
   char tmp[256];
   snprintf(tmp, sizeof tmp, "%s.tmp", path);
@@ -84,12 +97,12 @@ static int WriteFileAtomic(const char* path, const unsigned char* data, int len,
     unlink(tmp);
     return -1;
   }
-  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  SyncFolder();
   return 0;
+}
+
+static void RemoveFile(const char* path) {
+  if (unlink(path) == 0) SyncFolder();
 }
 
 int BackupInternalCfg(void) {
@@ -115,12 +128,38 @@ int RestoreInternalCfg(void) {
     free(data);
     return -1;
   }
+  // The trace number goes on from the live one, not from the backup's.
+  char stan[16];
+  int n = snprintf(stan, sizeof stan, "%d", GetCfgInt(STAN_KEY));
+  if (WriteFileAtomic(KEPT_STAN_FILE, (const unsigned char*)stan, n, 0) != 0) {
+    fprintf(stderr, "config restore: %s not written, nothing restored\n", KEPT_STAN_FILE);
+    free(data);
+    return -1;
+  }
   int rc = WriteFileAtomic(STORE_FILE, data, len - BACKUP_PAD, 0);
   free(data);
   if (rc != 0) {
+    // The store keeps the live number: a kept one would later take it back.
+    RemoveFile(KEPT_STAN_FILE);
     fprintf(stderr, "config restore: %s not written, nothing restored\n", STORE_FILE);
     return -1;
   }
+  RemoveFile(BACKUP_FILE);
   sysReset();
   return -1;
+}
+
+int ApplyKeptTraceNo(void) {
+  unsigned char* data = NULL;
+  int len = 0;
+  if (ReadWholeFile(KEPT_STAN_FILE, &data, &len) != 0) return 0;
+  int value = 0, digits = 0;
+  while (digits < len && digits < 7 && data[digits] >= '0' && data[digits] <= '9')
+    value = value * 10 + (data[digits++] - '0');
+  int usable = digits > 0 && digits == len && value >= 1 && value <= STAN_MAX;
+  free(data);
+  // Stored before the file goes: a reset in between applies it again.
+  if (usable && SetCfgInt(STAN_KEY, value) != 0) return 0;
+  RemoveFile(KEPT_STAN_FILE);
+  return usable;
 }

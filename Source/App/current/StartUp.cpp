@@ -11,7 +11,8 @@
 #include "WifiPower.h"
 
 void AppStartUp(int* argc, char*** argv) {
-  StartUpKeys();
+  StartUpTextLock();
+  StartUpMasterKeys();
   if (InitApplication(argc, argv) == 1) exit(0);
   printf("%s starting\n", ReleaseName());
   StartUpConfig();

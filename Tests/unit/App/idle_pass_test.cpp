@@ -19,6 +19,7 @@
 #include "IdleScreen.h"
 #include "OnlineProc.h"
 #include "RecordFiles.h"
+#include "ReleaseName.h"
 #include "Timers.h"
 #include "TranObj.h"
 #include "VisualText.h"
@@ -199,7 +200,9 @@ void FlowThenReboot(uint32_t start) {
   std::thread person([start] {
     for (int i = 0; i < 500 && !AskingAccessCode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pc::hold_tick(start + IDLE_REBOOT_MS + 3600000);
-    TypeKeys("0000");  // not the access code
+    // Not the code: the 4-digit access code here, the 8-digit daily code in the
+    // earlier release.
+    TypeKeys(std::strcmp(ReleaseName(), "QELPOS-legacy") == 0 ? "00000000" : "0000");
     PressKey("enter");
   });
   RunPressing(
