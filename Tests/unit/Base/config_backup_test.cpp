@@ -1,6 +1,7 @@
 // The byte copy of the store file and its restore, on real files: exact bytes and
 // pad, private mode, atomic replacement, the reboot after a restore, and what is
-// left alone when a copy cannot be read or written.
+// left alone when a copy cannot be read or written. A restore consumes its backup
+// and keeps the live trace number for the next start (never a stale one).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -137,6 +138,55 @@ TEST_F(ConfigBackupTest, unreadable_backup_restores_nothing_and_does_not_reboot)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFileBytes("INTERNALCFG.XML"), "current store") << c.name;
   }
+}
+
+TEST_F(ConfigBackupTest, restore_consumes_its_backup_and_keeps_the_live_trace_number_for_the_next_start) {
+  ASSERT_EQ(SetCfgInt("TRANSACTION.STAN", 57), 0);
+  ASSERT_EQ(BackupInternalCfg(), 0);
+  ASSERT_EQ(SetCfgInt("TRANSACTION.STAN", 60), 0);
+  EXPECT_EQ(InChild([] {
+              if (!freopen("/dev/null", "w", stderr)) return 2;
+              RestoreInternalCfg();
+              return 0;
+            }),
+            3);
+  EXPECT_FALSE(fs::exists("INTERNALCFG_B.XML"));
+  EXPECT_EQ(ReadFileBytes("STAN_KEPT.TXT"), "60");
+  ReopenStore();
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 57) << "the backup's number";
+  EXPECT_EQ(ApplyKeptTraceNo(), 1);
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), 60);
+  EXPECT_FALSE(fs::exists("STAN_KEPT.TXT"));
+  EXPECT_EQ(ApplyKeptTraceNo(), 0) << "applied once";
+
+  // Only a trace number is stored; the file goes whatever it holds.
+  struct Kept {
+    const char* bytes;
+    int stan;  // TRANSACTION.STAN afterwards (60: unchanged)
+  } kept[] = {{"999999", 999999}, {"1", 1}, {"", 60}, {"0", 60}, {"1000000", 60}, {"12a", 60}, {"-5", 60}, {" 7", 60}};
+  for (const Kept& k : kept) {
+    ASSERT_EQ(SetCfgInt("TRANSACTION.STAN", 60), 0);
+    WriteFileBytes("STAN_KEPT.TXT", k.bytes);
+    EXPECT_EQ(ApplyKeptTraceNo(), k.stan != 60 ? 1 : 0) << k.bytes;
+    EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), k.stan) << k.bytes;
+    EXPECT_FALSE(fs::exists("STAN_KEPT.TXT")) << k.bytes;
+  }
+
+  // A restore whose store copy cannot be written changes nothing and keeps no
+  // number that a later start would take back.
+  WriteFileBytes("INTERNALCFG_B.XML", PatternBytes(5000) + kPad);
+  const std::string store = ReadFileBytes("INTERNALCFG.XML");
+  EXPECT_EQ(InChild([] {
+              signal(SIGXFSZ, SIG_IGN);
+              const rlimit lim{1000, 1000};
+              setrlimit(RLIMIT_FSIZE, &lim);
+              if (!freopen("/dev/null", "w", stderr)) return 2;
+              return RestoreInternalCfg() == -1 ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFileBytes("INTERNALCFG.XML"), store);
+  EXPECT_TRUE(fs::exists("INTERNALCFG_B.XML"));
+  EXPECT_FALSE(fs::exists("STAN_KEPT.TXT"));
 }
 
 }  // namespace
