@@ -2,6 +2,8 @@
 // the idle screen, the CPU it uses on the idle screen (user and system time of all
 // its threads from /proc: the idle wait polling touch, keys and the card reader,
 // and a new idle pass every 20 s) and its peak memory (VmHWM) after that wait.
+// QELPOS-legacy (whose idle pass adds the configuration self-check) is measured
+// the same way in the same rounds, beside it.
 //
 // Yardsticks: for the idle CPU, a bare poll loop in a child process measured over
 // the same seconds: the same sleeps as the idle wait's poll (20 ms after the card
@@ -94,12 +96,12 @@ pid_t StartPoller() {
   return pid;
 }
 
-bool Measure(bool cached, int seconds, Run& run) {
+bool Measure(const char* program, bool cached, int seconds, Run& run) {
   if (cached)
     unsetenv("QEL_PICTURE_CACHE");
   else
     setenv("QEL_PICTURE_CACHE", "off", 1);
-  TerminalProcess term;
+  TerminalProcess term(program);
   auto t0 = Clock::now();
   term.Start();
   bool framed = false;
@@ -139,23 +141,33 @@ int main(int argc, char** argv) {
   if (seconds < 1) seconds = 1;
   if (rounds < 1) rounds = 1;
   std::vector<double> startup[2], cpu[2], poller[2], peak[2];  // [0] cache on, [1] off
-  for (int i = 0; i < rounds; ++i)
+  std::vector<double> legacyCpu, legacyPoller;
+  for (int i = 0; i < rounds; ++i) {
     for (int k = 0; k < 2; ++k) {
       bool cached = (k == 0) == (i % 2 == 0);
       Run run;
-      if (!Measure(cached, seconds, run)) return 1;
+      if (!Measure("QELPOS", cached, seconds, run)) return 1;
       int side = cached ? 0 : 1;
       startup[side].push_back(run.startup);
       cpu[side].push_back(run.cpu);
       poller[side].push_back(run.poller);
       peak[side].push_back(run.peak);
     }
+    Run run;
+    if (!Measure("QELPOS-legacy", true, seconds, run)) return 1;
+    legacyCpu.push_back(run.cpu);
+    legacyPoller.push_back(run.poller);
+  }
   std::printf("terminal at rest (%d s idle a run, %d runs each):\n", seconds, rounds);
   const char* yardstick = "pictures decoded at every draw";
   PrintRatio("start-up to the idle screen", yardstick, RatioOf(startup[0], startup[1]));
   PrintRatioOrZero("idle CPU", "a bare poll loop with the same sleeps", RatioOf(cpu[0], poller[0]), 100, "% of a core");
   PrintRatioOrZero("idle CPU, pictures decoded at every draw", "a bare poll loop with the same sleeps",
                    RatioOf(cpu[1], poller[1]), 100, "% of a core");
+  PrintRatioOrZero("idle CPU, QELPOS-legacy (configuration self-check)", "a bare poll loop with the same sleeps",
+                   RatioOf(legacyCpu, legacyPoller), 100, "% of a core");
+  PrintRatioOrZero("idle CPU, QELPOS-legacy (configuration self-check)", "QELPOS", RatioOf(legacyCpu, cpu[0]), 100,
+                   "% of a core");
   PrintRatio("peak memory (VmHWM)", yardstick, RatioOf(peak[0], peak[1]), 1.0 / (1 << 20), "MiB");
   return 0;
 }
