@@ -66,8 +66,8 @@ TEST(LegacySelfCheck, a_short_provisioned_tid_restores_once_after_a_matched_card
   EXPECT_EQ(b.Kinds(), (std::vector<std::string>{"996", "995", "972"})) << b.term.Output();
   EXPECT_TRUE(StaysUp(b));
   b.term.Kill();
-  std::vector<std::string> tid = StoredValues(b.term, {"ACQS._1.HOST.TID"});
-  EXPECT_EQ(tid[0].size(), std::strlen("ACQS._1.HOST.TID=") + 8) << tid[0];
+  // The host's profile keeps the terminal identifier of the default provisioning.
+  EXPECT_EQ(StoredValues(b.term, {"ACQS._1.HOST.TID"}), std::vector<std::string>{"ACQS._1.HOST.TID=12345678"});
 }
 
 TEST(LegacySelfCheck, a_tid_cut_short_while_stopped_restores_the_last_backup_and_field_11_goes_on) {
