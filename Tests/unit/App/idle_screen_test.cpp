@@ -68,7 +68,7 @@ TEST_F(IdleScreenTest, first_picture_draws_the_name_in_the_release_font_and_plac
   const FrameItem* drawn = f.find_text(Visual(name));
   ASSERT_NE(drawn, nullptr) << FrameJson();
   // The date column (colours 2 and 3 too) is the first text drawn.
-  const FrameItem& date = f.texts()[0];
+  const FrameItem date = f.texts()[0];
   EXPECT_EQ(drawn->fg, date.fg);
   EXPECT_EQ(drawn->bg, date.bg);
   EXPECT_EQ(drawn->font.substr(drawn->font.rfind('/') + 1), "koodakbd.ttf");
