@@ -8,7 +8,9 @@
 // "000-00000000" on exactly the lines where QELPOS prints the configured number,
 // and neither that number nor a card reader line anywhere. Then the earlier
 // release's screens as a person sees them: the idle screen with the shop's name,
-// the merchant and support screens (screenshots kept in <build>/Tests/e2e-screens).
+// the merchant and support screens (screenshots kept in <build>/Tests/e2e-screens);
+// and the shop's name QELPOS downloaded (tag 50, Iran System bytes in the store)
+// on the earlier release's idle screen and receipt header.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,10 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "config.h"
 #include "frame_items.h"
 #include "hostsim_process.h"
 #include "print_record.h"
 #include "receipt_home.h"
+#include "screen_keys.h"
 #include "temp_home.h"
 #include "terminal_process.h"
 
@@ -199,6 +203,73 @@ TEST(LegacyPrintoutsE2e, earlier_release_idle_merchant_and_support_screens) {
     EXPECT_EQ(t.Command("key esc"), "OK");
     EXPECT_EQ(t.WaitExit(20000), 0) << t.Output();
   }
+}
+
+// The name "ﺑﻪ" as the host sends it (tag 50 "93F9"), downloaded by QELPOS
+// (key '2', the access code, a yes; no to the printout): the earlier release, on
+// the same home, draws the same letters on ads0 and prints them in its header.
+TEST(LegacyPrintoutsE2e, a_name_qelpos_downloaded_shows_the_same_in_the_earlier_release) {
+  TerminalProcess term;
+  WriteFileBytes(term.path("hostsim.script"), "profile name به\n");
+  HostSim host(term.home(), {"--script", term.path("hostsim.script")});
+  ASSERT_FALSE(host.port().empty()) << ReadFileBytes(term.path("hostsim.out"));
+  PointTerminalAt(term.path("appcfg/QELPOS.txt"), host.port());
+  term.Start();
+  ASSERT_TRUE(term.WaitReady()) << term.Output();
+  ASSERT_TRUE(WaitFrameTextOn(term, "../images/ads", 20000)) << term.Output();
+  term.Command("timescale 10");
+  PressKeyOn(term, "2");
+  ASSERT_TRUE(WaitFrameTextOn(term, "GetPass_Manager.png")) << term.Command("frame");
+  TypeKeysOn(term, "5913");
+  PressKeyOn(term, "enter");
+  ASSERT_TRUE(WaitFrameTextOn(term, "Confirm_GetParam.png")) << term.Command("frame");
+  PressKeyOn(term, "enter");
+  bool answered = false, idle = false;
+  for (auto end = Clock::now() + std::chrono::seconds(60); !idle && Clock::now() < end;) {
+    std::string frame = term.Command("frame");
+    if (!answered && frame.find("Config_ok.png") != std::string::npos) {
+      term.Command("touch 75 170");
+      answered = true;
+    }
+    idle = answered && frame.find("../images/ads") != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(idle) << term.Command("frame") << term.Output();
+  const std::string name = Visual("\uFE91\uFEEA");
+  Frame qelpos = WaitPicture(term, "../images/ads0.png");
+  EXPECT_NE(qelpos.find_text(name), nullptr) << term.Command("frame");
+  term.Kill();
+  // As QELPOS stores tag 50: the Iran System bytes, zero-padded to 40.
+  std::string cwd = fs::current_path().string();
+  fs::current_path(term.path("app"));
+  InitializeConfig("INTERNALCFG.XML", nullptr, nullptr);
+  char stored[64] = {};
+  EXPECT_EQ(GetCfgData("TERMINAL.NAME", stored, sizeof stored), 40);
+  EXPECT_EQ(std::string(stored, 40), std::string("\x93\xF9", 2) + std::string(38, '\0'));
+  fs::current_path(cwd);
+
+  TerminalProcess legacy("QELPOS-legacy", term.home());
+  legacy.Start();
+  ASSERT_TRUE(legacy.WaitReady()) << legacy.Output();
+  Frame shown = WaitPicture(legacy, "../images/ads0.png");
+  EXPECT_NE(shown.find_text(name), nullptr) << legacy.Command("frame");
+  Screenshot(legacy, "legacy_idle_downloaded_name.png");
+  legacy.Kill();
+
+  TerminalProcess printer("QELPOS-legacy", term.home());
+  printer.SetExecutable("Tests/driver/kit_driver_legacy", {"config-printout", "11111111", "000000000011111"});
+  printer.Start();
+  EXPECT_EQ(printer.WaitExit(20000), 0) << printer.Output();
+  std::vector<Printout> made = ReadPrintouts(term.path("printer"));
+  ASSERT_FALSE(made.empty());
+  // The header's one line holds the name beside the second header line.
+  // The slip, then the footer printout.
+  ASSERT_GE(made.size(), 2u);
+  const Printout& slip = made[made.size() - 2];
+  bool printed = false;
+  for (const std::string& t : PrintedTexts(slip.items)) printed = printed || t.find(name) != std::string::npos;
+  EXPECT_TRUE(printed) << ReadFileBytes(slip.txt_path);
+  KeepPrintouts(term.path("printer"), "legacy_downloaded_name");
 }
 
 }  // namespace
