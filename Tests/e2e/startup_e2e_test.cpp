@@ -67,10 +67,14 @@ TEST(Startup, first_start_imports_provisioning_and_shows_the_idle_screen_with_th
     EXPECT_EQ(idle.pictures()[0].file, "../images/ads0.png");
     std::vector<std::string> texts = idle.text_strings();
     std::vector<std::string> date = PersianToday();
-    ASSERT_GE(texts.size(), 6u) << term.Command("frame");
+    // The earlier release draws no call centre: the shop's name follows the date.
+    bool legacy = std::string(program) == "QELPOS-legacy";
+    ASSERT_GE(texts.size(), legacy ? 5u : 6u) << term.Command("frame");
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), date);
-    EXPECT_EQ(texts[4], "021-00000000");
-    EXPECT_EQ(texts[5], ToVisualText("فروشگاه نمونه"));
+    if (!legacy) {
+      EXPECT_EQ(texts[4], "021-00000000");
+    }
+    EXPECT_EQ(texts[legacy ? 4 : 5], ToVisualText("فروشگاه نمونه"));
     EXPECT_FALSE(idle.has_icon(5)) << "nothing is queued";
 
     std::string shot = term.Command("screenshot idle.png");

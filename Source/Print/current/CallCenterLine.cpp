@@ -1,12 +1,11 @@
-// The call-centre line that ends the receipts and reports.
-#include "ConfigAccess.h"
+// Release twin: see Source/Legacy
+// The call-centre line that ends the receipts and reports: the configured number.
 #include "PrintCanvas.h"
 #include "ReceiptHeader.h"
 #include "ReceiptText.h"
 
 void PrintCallCenterLine(void) {
-  if (!IsPrintSerialOn()) return;
   char number[31];
   ReadCfgText("RECEIPT.HEADER.CALLCENTER", 30, number, sizeof number);
-  PrintValueLabel(number, "مرکز تماس");
+  PrintCallCenterNumber(number);
 }

@@ -1,3 +1,4 @@
+// Release twin: see Source/Legacy
 // The card reader code line of the receipts, reports and configuration printouts.
 #include "PrintCanvas.h"
 #include "ReceiptHeader.h"

@@ -1,3 +1,4 @@
+// Release twin: see Source/Legacy
 // The header every printout starts with: the PSP name, then the merchant's two
 // header lines, side by side when they fit.
 #include <stdio.h>
@@ -21,12 +22,7 @@ static int TextWidth(IDirectFBFont* font, const char* text) {
 }
 
 void PrintReceiptHeader(void) {
-  PrintUseFont(PRINT_FONT_YEKAN, 27);
-  char psp[101];
-  ReadCfgText("TERMINAL.PSP", 100, psp, sizeof psp);
-  printf("buf4:%s \n", psp);
-  PrintFarsi(psp, PRINT_ALIGN_RIGHT);
-  PrintFeedLine();
+  PrintHeaderPspLine();
 
   char line1[4 * HEADER_LINE_BYTES + 1];
   char line2[4 * HEADER_LINE_BYTES + 1];

@@ -239,8 +239,10 @@ TEST_F(IdlePassTest, the_picture_advances_once_a_redraw_after_2_s_and_only_the_f
     EXPECT_EQ(f.pictures()[0].w, 320);
     EXPECT_EQ(f.pictures()[0].h, 220);
     bool first = std::string(s.picture) == "ads0";
-    EXPECT_EQ(f.find_text("021-00000000") != nullptr, first);
-    EXPECT_EQ(f.texts().size(), first ? 6u : 4u);
+    // The earlier release draws the name alone: it has no call centre.
+    bool legacy = std::string(ReleaseName()) == "QELPOS-legacy";
+    EXPECT_EQ(f.find_text("021-00000000") != nullptr, first && !legacy);
+    EXPECT_EQ(f.texts().size(), first ? (legacy ? 5u : 6u) : 4u);
   }
   // The name as the host stores it (Iran System bytes, visual order) is drawn
   // as shaped Farsi.

@@ -15,6 +15,7 @@
 #include "PrintCanvas.h"
 #include "QELUIDisplay.h"
 #include "RecordFiles.h"
+#include "ReleaseName.h"
 #include "VisualText.h"
 #include "config.h"
 #include "frame_items.h"
@@ -27,6 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+bool Legacy() { return std::string(ReleaseName()) == "QELPOS-legacy"; }
 
 const char* const kKoodak = "../fonts/koodakbd.ttf";
 const char* const kCourier = "../fonts/courbd.ttf";
@@ -138,6 +141,11 @@ TEST_F(InfoScreens, merchant_screen_rows_with_and_without_an_active_sheba_accoun
 }
 
 TEST_F(InfoScreens, support_screen_rows_and_the_serial_number_padded_to_twelve) {
+  // The earlier release has no call-centre key: it shows its fixed number, and
+  // its own build date and version.
+  Put("RECEIPT.HEADER.CALLCENTER", "021-99999999");
+  const std::string callCentre = Legacy() ? "000-00000000" : "021-99999999";
+  const std::string build = Legacy() ? "1401/05/30-VEK1.1.5" : "1403/06/12-VEK1.1.6";
   Put("TERMINAL.PSP", "پرداخت نوین");
   WriteFileBytes(screen_.home().path("keys/identity.txt"), "SERIAL=1234567890\n");
   Frame f = ShownThenEsc(ShowSupportInfo);
@@ -148,11 +156,11 @@ TEST_F(InfoScreens, support_screen_rows_and_the_serial_number_padded_to_twelve) 
                      {Visual("نام سوییچ:"), 160, H + 30, 145, kKoodak, 19, 2},
                      {Visual("زیمارود"), 15, H + 30, 145, kKoodak, 19, 0},
                      {Visual("امور مشتریان:"), 160, 2 * H + 40, 145, kKoodak, 19, 2},
-                     {"021-00000000", 15, 2 * H + 40, 145, kKoodak, 19, 0},
+                     {callCentre, 15, 2 * H + 40, 145, kKoodak, 19, 0},
                      {":PSP", 160, 3 * H + 45, 145, kCourier, 20, 2},
                      {Visual("پرداخت نوین"), 15, 3 * H + 45, 145, kKoodak, 19, 0},
                      {Visual("تاریخ -نسخه:"), 160, 4 * H + 55, 145, kKoodak, 19, 2},
-                     {"1403/06/12-VEK1.1.6", 15, 4 * H + 55, 145, kCourier, 18, 0},
+                     {build, 15, 4 * H + 55, 145, kCourier, 18, 0},
                      {Visual("سریال:"), 160, 5 * H + 65, 143, kKoodak, 22, 2},
                      {"001234567890", 15, 5 * H + 60, 145, kCourier, 20, 0},
                  });
@@ -181,7 +189,7 @@ TEST_F(InfoScreens, screens_close_by_themselves_or_at_a_key) {
   struct Case {
     void (*screen)();
     uint32_t closes;
-  } cases[] = {{ShowMerchantInfo, 20000}, {ShowSupportInfo, 30000}};
+  } cases[] = {{ShowMerchantInfo, Legacy() ? 30000u : 20000u}, {ShowSupportInfo, 30000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closes);
     uint32_t start = sysGetTimerCount();
@@ -291,12 +299,13 @@ TEST_F(InfoScreens, configuration_printouts_then_the_footer_printout) {
   testing::internal::GetCapturedStdout();
   std::vector<Printout> out = ReadPrintouts(printer);
   ASSERT_EQ(out.size(), 2u);
-  ExpectConfigSlip(out[0], "*پیکربندی موفق*",
-                   {{"11111111", "پایانه قدیم", "yekan", 27},
-                    {"000000000011111", "پذیرنده قدیم", "yekan", 27},
-                    {"12345678", "پایانه جدید", "yekan", 27},
-                    {"000000000012345", "پذیرنده جدید", "yekan", 27},
-                    {"1", "کد کارتخوان", "yekan", 27}});
+  // The earlier release has no card reader code line.
+  std::vector<Line> success = {{"11111111", "پایانه قدیم", "yekan", 27},
+                               {"000000000011111", "پذیرنده قدیم", "yekan", 27},
+                               {"12345678", "پایانه جدید", "yekan", 27},
+                               {"000000000012345", "پذیرنده جدید", "yekan", 27}};
+  if (!Legacy()) success.push_back({"1", "کد کارتخوان", "yekan", 27});
+  ExpectConfigSlip(out[0], "*پیکربندی موفق*", success);
   ExpectFooter(out[1]);
 
   testing::internal::CaptureStdout();
