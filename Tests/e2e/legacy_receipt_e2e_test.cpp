@@ -6,7 +6,8 @@
 // runs out at the approval in the asked and the single-copy runs: the printer
 // message has the screen until paper is back, and nothing is asked meanwhile.
 // One home: QELPOS runs terminal management once (keys, parameters, Sheba), then
-// QELPOS-legacy is started on it with each run's settings.
+// QELPOS-legacy is started on it with each run's settings. Last, the kit's flow
+// entry linked with the legacy twins shows the purchase flow's own result.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -226,6 +227,46 @@ TEST_F(LegacyReceipt, single_copy_keeps_the_flow_until_the_customer_copy_is_prin
   ASSERT_NE(kind16, std::string::npos);
   EXPECT_GE(kind16, waitingShown);
   ExpectNoPan();
+}
+
+// The purchase flow itself, linked with the legacy twins (the kit's flow entry
+// runs the dispatcher with the test card read): with the second copy off it
+// returns 22 once the worker's customer copy is out, message kind 16 shown for
+// the wait.
+TEST(LegacyReceiptFlow, purchase_with_a_single_copy_returns_22_after_its_copy) {
+  TerminalProcess term;
+  HostSim host(term.home());
+  ASSERT_FALSE(host.port().empty());
+  const std::string cfg = term.path("appcfg/QELPOS.txt");
+  PointTerminalAt(cfg, host.port());
+  WriteFileBytes(cfg, ReadFileBytes(cfg) + "TERMINAL.FIRSTPRINT=1\nTERMINAL.SECONDPRINT=0\n");
+  term.SetExecutable("Tests/driver/kit_driver_legacy", {"flow", "1"});
+  term.Start();
+  ASSERT_TRUE(term.WaitReady()) << term.Output();
+  ASSERT_TRUE(WaitFrameTextOn(term, "GetAmount.png", 30000)) << term.Command("frame");
+  TypeKeysOn(term, "50000");
+  PressKeyOn(term, "enter");
+  ASSERT_TRUE(WaitFrameTextOn(term, "GetPin_", 30000)) << term.Command("frame");
+  TypeKeysOn(term, "1234");
+  PressKeyOn(term, "enter");
+  ASSERT_EQ(term.WaitExit(60000), 0) << term.Output();
+  std::string out = term.Output();
+  size_t result = out.rfind("RESULT ");
+  ASSERT_NE(result, std::string::npos) << out;
+  EXPECT_EQ(out.substr(result, out.find('\n', result) - result), "RESULT 22 ");
+  size_t approved = out.find("ucRet:0");
+  ASSERT_NE(approved, std::string::npos) << out;
+  size_t body = out.find("PrintSuccessTrans ++", approved);
+  size_t kind16 = out.find("MsgType:16", approved);
+  EXPECT_NE(body, std::string::npos);
+  EXPECT_NE(kind16, std::string::npos);
+  std::vector<Printout> ps = ReadPrintouts(term.path("printer"));
+  ASSERT_EQ(ps.size(), 2u) << "the pre-printed header and the customer copy's body";
+  EXPECT_EQ(Count(ps[0], kCustomerTitle), 1);
+  EXPECT_EQ(Count(ps[1], kSuccess), 1);
+  EXPECT_EQ(Records(term.path("app/LASTTKT.DB")), 1);
+  EXPECT_EQ(out.find(kPan), std::string::npos);
+  KeepPrintouts(term.path("printer"), "LegacyReceiptFlow");
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ int StartPrintTranThread(uint8_t result) {
   JoinWorker(&ThreadPrintTransaction);
   memset(&g_BkupTranObj_Temp, 0, sizeof g_BkupTranObj_Temp);
   memcpy(&g_BkupTranObj_Temp, &g_TranObj, sizeof g_BkupTranObj_Temp);
+  // A receipt prints neither track 2 nor the PIN block: the snapshot keeps no
+  // copy of them.
+  memset(g_BkupTranObj_Temp.IsoFields.szTrack2, 0, sizeof g_BkupTranObj_Temp.IsoFields.szTrack2);
+  memset(g_BkupTranObj_Temp.IsoFields.ucPinBlock, 0, sizeof g_BkupTranObj_Temp.IsoFields.ucPinBlock);
+  memset(g_BkupTranObj_Temp.ucPinBlockCopy, 0, sizeof g_BkupTranObj_Temp.ucPinBlockCopy);
   s_PrintTranJob.result = result;
   s_PrintTranJob.merchantCopy = Customer_Copy == 1;
   SetPrinterPassed(0);

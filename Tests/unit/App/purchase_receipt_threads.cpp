@@ -139,6 +139,10 @@ TEST_F(PurchaseReceipt, customer_copy_is_the_approved_record_while_g_tranobj_cha
   ASSERT_EQ(ConnectToHost(0), 0);
   ASSERT_EQ(StartPendingTransThread(), 0);
 
+  // The card as the card intake and PIN entry leave it.
+  strcpy(g_TranObj.IsoFields.szTrack2, "6037991234567890=2712101");
+  memset(g_TranObj.IsoFields.ucPinBlock, 0x5A, sizeof g_TranObj.IsoFields.ucPinBlock);
+  memset(g_TranObj.ucPinBlockCopy, 0x5A, 8);
   size_t before = home_.Printouts().size();
   PurchaseCustomerCopy(1, 0);
   // What the user-interface thread does next must not reach the copy.
@@ -163,6 +167,12 @@ TEST_F(PurchaseReceipt, customer_copy_is_the_approved_record_while_g_tranobj_cha
   ASSERT_GE(Journal_ReadCurrent(JOURNAL_LASTTKT, &saved), 0);
   EXPECT_STREQ(saved.IsoFields.szTraceNo, "000123");
   EXPECT_STREQ(saved.IsoFields.szAmount, "000000012000");
+  // The worker's snapshot holds no secret the receipt does not print.
+  const TranObj& snap = g_BkupTranObj_Temp;
+  const TranObj zero = {};
+  EXPECT_EQ(memcmp(snap.IsoFields.szTrack2, zero.IsoFields.szTrack2, sizeof zero.IsoFields.szTrack2), 0);
+  EXPECT_EQ(memcmp(snap.IsoFields.ucPinBlock, zero.IsoFields.ucPinBlock, sizeof zero.IsoFields.ucPinBlock), 0);
+  EXPECT_EQ(memcmp(snap.ucPinBlockCopy, zero.ucPinBlockCopy, sizeof zero.ucPinBlockCopy), 0);
   EXPECT_EQ(host.requests().size(), 1u) << "the advice went out meanwhile";
   EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
 }
