@@ -106,14 +106,16 @@ int FlowOnlineStep(void) {
   return r;
 }
 
-// The merchant's copy, when its switch is on: after 3 s with the fast switch,
-// else when the question is answered yes.
-static void SecondCopy(int switchOn, int result) {
+void FlowSecondCopy(int switchOn, int result) {
   if (!switchOn) return;
   if (GetCfgSecondPrintFast() != 0)
     sysDelayMs(3000);
   else if (UiAskPrintReceipt(NULL, NULL, NULL) != 1)
     return;
+  // The printer and its canvas serve one copy at a time: a customer copy still
+  // printing on the receipt worker ends first, and only then does the copy kind
+  // change.
+  WaitForPrintOK();
   SetCustomerCopy();
   PrintTransReceipt((uint8_t)result);
 }
@@ -141,7 +143,7 @@ static int FlowOutcome(int result, int purchase, int printFirst, int secondSwitc
         PurchaseCustomerCopy(printFirst, (uint8_t)result);
       else
         CustomerCopy(printFirst, result);
-      SecondCopy(secondSwitch, result);
+      FlowSecondCopy(secondSwitch, result);
     } else if (approved == 0) {
       DisplayResponse();
       if (result == COMM_LINK_FAILED) {

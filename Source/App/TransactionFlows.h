@@ -20,8 +20,14 @@ int FlowOpening(void);
 int FlowOnlineStep(void);
 // The approved purchase's customer copy, printed with the exchange's result:
 // at once after the response screen when printFirst is 1, else after the
-// approved-transaction picture is answered yes.
+// approved-transaction picture is answered yes. Where a worker prints it, this
+// returns once that worker's paper wait is over (the screen and keys were the
+// printer message's until then); WaitForPrintOK joins it.
 void PurchaseCustomerCopy(int printFirst, uint8_t result);
+// The merchant's copy of an approval, when its switch is on: after 3 s with
+// TERMINAL.SECONDPRINTFAST, else when the question is answered yes; printed
+// once the customer copy is out (WaitForPrintOK), with result.
+void FlowSecondCopy(int switchOn, int result);
 
 // The balance that field 54 of g_TranObj's reply carries: its 12 digits after
 // the 8 characters of account type, amount type, currency and sign, into out

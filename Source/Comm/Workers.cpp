@@ -20,6 +20,8 @@ WorkerThread ThreadPrintTransaction = WORKER_THREAD_INIT;
 std::atomic<int> bIsThreadIsAlive{0};
 uint8_t m_ucRetComm = 0;
 
+WorkerCreateFn g_WorkerCreate = pthread_create;
+
 TranObj g_PendingTranObj;
 TranObj g_PreprintTranObj;
 
@@ -35,7 +37,7 @@ int StartWorker(WorkerThread* worker, void* (*body)(void*), void* arg) {
   pthread_mutex_lock(&worker->lock);
   // A record still holding a worker is joined first, so no thread is lost.
   JoinLocked(worker);
-  int ok = pthread_create(&worker->hThread, NULL, body, arg) == 0;
+  int ok = g_WorkerCreate(&worker->hThread, NULL, body, arg) == 0;
   worker->bStarted = ok ? 1 : 0;
   pthread_mutex_unlock(&worker->lock);
   return ok ? 0 : -1;

@@ -63,3 +63,7 @@ void PrintTranReceipt(void);
 // still holds first; 0 started, -1 when the thread could not be created.
 int StartWorker(WorkerThread* worker, void* (*body)(void*), void* arg);
 void JoinWorker(WorkerThread* worker);
+
+// Test seam: the thread creation StartWorker uses (pthread_create).
+typedef int (*WorkerCreateFn)(pthread_t* thread, const pthread_attr_t* attr, void* (*body)(void*), void* arg);
+extern WorkerCreateFn g_WorkerCreate;

@@ -46,20 +46,20 @@ void SaveLastTicket(const TranObj* tran) {
 
 // The header block of a copy: header, title, terminal, merchant, card reader
 // code and card lines.
-static void PrintReceiptHeaderBlock(const TranObj* tran) {
+static void PrintReceiptHeaderBlock(const TranObj* tran, int merchantCopy) {
   PrintUseFont(PRINT_FONT_YEKAN, 27);
   PrintReceiptHeader();
   char title[128];
-  ReceiptTitle(tran->TransType, Customer_Copy == 1, 0, title, sizeof title);
+  ReceiptTitle(tran->TransType, merchantCopy, 0, title, sizeof title);
   PrintTitleLine(title);
   PrintTerminalLines(tran->AcqNo);
   PrintCardReaderCodeLine();
   char issuer[sizeof tran->szIssuerName];
   CopyFieldText(issuer, sizeof issuer, tran->szIssuerName, sizeof tran->szIssuerName);
-  PrintMaskedCardLine(tran, Customer_Copy == 1 ? "شماره کارت" : issuer);
+  PrintMaskedCardLine(tran, merchantCopy ? "شماره کارت" : issuer);
 }
 
-void PrintTransReceiptOf(const TranObj* tran, uint8_t result) {
+void PrintTransReceiptCopy(const TranObj* tran, uint8_t result, int merchantCopy, void (*printerReady)(void)) {
   // The pre-print worker of this transaction draws on the same canvas: it has
   // finished before this copy starts.
   WaitPreprintThread();
@@ -68,9 +68,10 @@ void PrintTransReceiptOf(const TranObj* tran, uint8_t result) {
   char first[2] = {0, 0};
   GetCfgData("TERMINAL.FIRSTPRINT", first, sizeof first);
   OpenPrinter(tran->TransType == TRANS_PURCHASE && first[0] == '0' ? 1 : 0);
+  if (printerReady != NULL) printerReady();
   printer_get_param(ifd, param);
   PrintClearCanvas(PRINT_COLOR_WHITE);
-  if (g_PrePrintFlag == 0) PrintReceiptHeaderBlock(tran);
+  if (g_PrePrintFlag == 0) PrintReceiptHeaderBlock(tran, merchantCopy);
 
   printf("g_TranObj.bRespRecv : %d \n", tran->bRespRecv);
   printf("print size Y:%d****\n", Current_YValue);
@@ -84,6 +85,10 @@ void PrintTransReceiptOf(const TranObj* tran, uint8_t result) {
   }
   PrintSuccessTrans(tran, tran->TransType, 1);
   PrintReceiptEnd(1, 68);
+}
+
+void PrintTransReceiptOf(const TranObj* tran, uint8_t result) {
+  PrintTransReceiptCopy(tran, result, Customer_Copy == 1, NULL);
 }
 
 void PrintTransReceipt(uint8_t result) { PrintTransReceiptOf(&g_TranObj, result); }

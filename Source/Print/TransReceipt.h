@@ -20,6 +20,12 @@ void PrintTransReceipt(uint8_t result);
 // sent (results 4, 9, 20) or no reversal is queued, else the failed tail.
 void PrintTransReceiptOf(const TranObj* tran, uint8_t result);
 
+// The same for a printer that does not share the print state with the caller:
+// merchantCopy (1 the merchant copy, 0 the customer copy) in place of
+// Customer_Copy. printerReady, when not NULL, is called once the paper waits are
+// over, before anything of the copy is drawn.
+void PrintTransReceiptCopy(const TranObj* tran, uint8_t result, int merchantCopy, void (*printerReady)(void));
+
 // 1 when a copy of tran printed for result takes the answered body, 0 when it
 // takes the failed tail.
 int ReceiptTakesAnsweredBody(const TranObj* tran, uint8_t result);
