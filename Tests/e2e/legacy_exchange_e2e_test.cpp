@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -138,29 +139,40 @@ TEST(LegacyExchange, requests_identify_the_earlier_release_and_are_maced_under_t
   session::ExpectNoSecrets(b.term.home(), console);
 }
 
-// A purchase whose reply never comes leaves its reversal queued. With the host
-// gone the next request is not sent: the reversal cannot be delivered, and the
-// error picture shows alone (no title, no text) for a second. Once the host is
-// back the reversal goes first; its reply is dumped without card data.
+// A purchase whose host goes away before replying leaves its reversal queued.
+// With the host gone the next request is not sent: the reversal cannot be
+// delivered, and the error picture shows alone (no title, no text) for a
+// second. Once the host is back the reversal goes first; its reply is dumped
+// without card data.
 TEST(LegacyExchange, an_undelivered_reversal_shows_the_bare_error_picture_and_sends_nothing_else) {
   LegacyBench b("on req=200 n=1 noreply");
   ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
   ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
   ASSERT_TRUE(session::SetUpThroughManagerMenu(b.term)) << b.term.Command("frame") << b.term.Output();
-  b.term.Command("timescale 10");
-  std::vector<std::string> lost = session::Purchase(b.term, "50000", 180000);
-  b.term.Command("timescale 1");
-  ASSERT_TRUE(Shown(lost, session::kIdle)) << testing::PrintToString(lost) << b.term.Output();
-  ASSERT_EQ(Records(b.term.path("app/REVERSAL.DB")), 1) << b.term.Output();
-  size_t logged = session::WaitLog(b.term.path("hostsim.log.jsonl"), 4).size();
-  ASSERT_EQ(logged, 4u);
-
+  size_t logged = 4;
+  std::future<std::vector<std::string>> lost =
+      std::async(std::launch::async, [&] { return session::Purchase(b.term, "50000", 180000); });
+  ASSERT_EQ(session::WaitLog(b.term.path("hostsim.log.jsonl"), logged, 60000).size(), logged);
   b.host.reset();
+  std::vector<std::string> seen = lost.get();
+  ASSERT_TRUE(Shown(seen, session::kIdle)) << testing::PrintToString(seen) << b.term.Output();
+  // The flow's own attempt and the idle screen's at once after a failed
+  // exchange are over before the card comes.
+  for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end;) {
+    std::string out = b.term.Output();
+    size_t idle = out.find("ReversalTranProc dial 0", out.find("SendRecvPacket: type 1,"));
+    if (idle != std::string::npos && out.find("trans1 :9", idle) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(session::WaitTop(b.term, session::kIdle));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(Records(b.term.path("app/REVERSAL.DB")), 1) << b.term.Output();
+
   size_t framesBefore = b.relay->Requests().size();
   std::string consoleBefore = b.term.Output();
   ASSERT_TRUE(session::WaitTop(b.term, session::kIdle));
   ASSERT_EQ(b.term.Command(std::string("swipe ") + session::kTestTrack), "OK");
-  ASSERT_TRUE(session::WaitTop(b.term, "mnu_Customer.png")) << b.term.Command("frame");
+  ASSERT_TRUE(session::WaitTop(b.term, "mnu_Customer.png")) << b.term.Command("frame") << b.term.Output();
   b.term.Command("key 2");
   ASSERT_TRUE(session::WaitTop(b.term, "GetPin_")) << b.term.Command("frame");
   for (char k : std::string("1234")) {
@@ -206,9 +218,10 @@ TEST(LegacyExchange, an_undelivered_reversal_shows_the_bare_error_picture_and_se
 }
 
 // An approved purchase whose advice reply is lost: its reversal copy is still
-// queued, but the journal holds the purchase, so the next purchase sends no
-// reversal of it; the advice goes again, then the new purchase. The host's
-// ledger and the terminal's journal agree.
+// queued, but the journal holds the purchase, so the next send of the queues
+// (the idle screen's, or a new purchase's) sends no reversal of it; the advice
+// goes again, then the new purchase. The host's ledger and the terminal's
+// journal agree.
 TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approved_purchase) {
   LegacyBench b("on req=215 n=1 noreply");
   ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
@@ -219,6 +232,16 @@ TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approv
   std::vector<std::string> log = session::WaitLog(b.term.path("hostsim.log.jsonl"), 5);
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(JsonField(log[4], "mti"), "0220");
+  // The advice's reply never comes; the idle screen sends the queues again (at
+  // once after the failed exchange, else on its schedule, ten times faster here)
+  // through the same reversal step a new purchase uses.
+  b.term.Command("timescale 10");
+  for (auto end = Clock::now() + std::chrono::seconds(90);
+       Clock::now() < end && Records(b.term.path("app/CONF_ADVICE.DB")) != 0;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  b.term.Command("timescale 1");
+  ASSERT_TRUE(session::WaitTop(b.term, session::kIdle));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   std::vector<std::string> second = session::Purchase(b.term, "60000");
   ASSERT_TRUE(Shown(second, session::kIdle)) << testing::PrintToString(second) << b.term.Output();
   log = session::WaitLog(b.term.path("hostsim.log.jsonl"), 8);
@@ -228,6 +251,7 @@ TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approv
   EXPECT_EQ(JsonField(after[0], "stan"), stanA) << "the first purchase's advice again";
   EXPECT_EQ(JsonField(after[1], "amount"), "000000060000");
   EXPECT_TRUE(RequestsOf(log, "0420").empty()) << "no reversal of an approved purchase";
+  EXPECT_NE(b.term.Output().find("reversal already journaled"), std::string::npos) << "the queued copy was dropped";
   b.term.Kill();
 
   std::string cwd = fs::current_path().string();

@@ -201,6 +201,7 @@ RecordingRelay::~RecordingRelay() {
     stop_ = true;
   }
   thread_.join();
+  for (std::thread& t : pipes_) t.join();
 }
 
 std::vector<std::string> RecordingRelay::Requests() {
@@ -215,12 +216,13 @@ void RecordingRelay::Serve() {
       if (stop_) return;
     }
     int client = listener_.Accept(100);
-    if (client >= 0) Pipe(client);
+    if (client >= 0) pipes_.emplace_back([this, client] { Pipe(client); });
   }
 }
 
-// One connection at a time, as the terminal makes them: bytes both ways until
-// either side closes; the terminal's bytes are cut into frames by their prefix.
+// One connection on a thread of its own (the terminal may hold one while it
+// opens another): bytes both ways until either side closes; the terminal's
+// bytes are cut into frames by their prefix.
 void RecordingRelay::Pipe(int client) {
   int host = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

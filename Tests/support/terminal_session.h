@@ -81,6 +81,7 @@ class RecordingRelay {
   std::mutex mutex_;
   std::vector<std::string> requests_;
   bool stop_ = false;
+  std::vector<std::thread> pipes_;  // used by the serving thread alone until it ends
   std::thread thread_;
 };
 
