@@ -217,10 +217,10 @@ TEST(LegacyExchange, an_undelivered_reversal_shows_the_bare_error_picture_and_se
   session::ExpectNoSecrets(b.term.home(), console);
 }
 
-// An approved purchase whose advice reply is lost: its reversal copy is still
-// queued, but the journal holds the purchase, so the next send of the queues
-// (the idle screen's, or a new purchase's) sends no reversal of it; the advice
-// goes again, then the new purchase. The host's ledger and the terminal's
+// An approved purchase whose advice reply is lost: the journal holds the
+// purchase, so the next send of the queues (the idle screen's, or a new
+// purchase's) sends no reversal of it; the advice goes again, then the new
+// purchase. The host's ledger and the terminal's
 // journal agree.
 TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approved_purchase) {
   LegacyBench b("on req=215 n=1 noreply");
@@ -251,7 +251,6 @@ TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approv
   EXPECT_EQ(JsonField(after[0], "stan"), stanA) << "the first purchase's advice again";
   EXPECT_EQ(JsonField(after[1], "amount"), "000000060000");
   EXPECT_TRUE(RequestsOf(log, "0420").empty()) << "no reversal of an approved purchase";
-  EXPECT_NE(b.term.Output().find("reversal already journaled"), std::string::npos) << "the queued copy was dropped";
   b.term.Kill();
 
   std::string cwd = fs::current_path().string();
