@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -50,9 +51,9 @@ std::string Unhex(const std::string& hex) {
 // QELPOS-legacy in a fresh home talking plain TCP through a recording relay to
 // a host simulator with the script's rules.
 struct LegacyBench {
-  explicit LegacyBench(const std::string& rules = "") : term("QELPOS-legacy") {
+  explicit LegacyBench(const std::string& rules = "", const std::string& settings = "") : term("QELPOS-legacy") {
     std::ofstream(term.path("rules.txt")) << rules << "\n";
-    std::ofstream(term.path("appcfg/QELPOS.txt"), std::ios::app) << "ACQS._1.HOST.ETH._1.SSL=N\n";
+    std::ofstream(term.path("appcfg/QELPOS.txt"), std::ios::app) << "ACQS._1.HOST.ETH._1.SSL=N\n" << settings;
     StartHost();
     relay = std::make_unique<RecordingRelay>(static_cast<uint16_t>(std::stoi(port)));
     PointTerminalAt(term.path("appcfg/QELPOS.txt"), std::to_string(relay->port()));
@@ -86,7 +87,12 @@ bool Shown(const std::vector<std::string>& pictures, const std::string& needle) 
 }
 
 TEST(LegacyExchange, requests_identify_the_earlier_release_and_are_maced_under_the_master_key_for_keys_and_parameters) {
-  LegacyBench b;
+  // The host's Sheba list: three ISO 13616 account numbers, the last flagged
+  // active (which the earlier release does not take).
+  const std::vector<std::string> ibans = {"IR820540102680020817909002", "IR050170000000123456789012",
+                                          "IR370120000000003456789012"};
+  LegacyBench b("sheba clear\nsheba " + ibans[0] + "\nsheba " + ibans[1] + "\nsheba " + ibans[2] + " active",
+                "SHEBA.ACTIVE=2\n");
   ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
   ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
   ASSERT_TRUE(session::SetUpThroughManagerMenu(b.term)) << b.term.Command("frame") << b.term.Output();
@@ -127,6 +133,27 @@ TEST(LegacyExchange, requests_identify_the_earlier_release_and_are_maced_under_t
     std::string message = frame.substr(5, frame.size() - 5 - 8);
     EXPECT_EQ(OpenSslRetailMac(c.key, message), frame.substr(frame.size() - 8)) << Kinds(log)[c.index];
     EXPECT_NE(frame.find(kTemplate), std::string::npos) << "field 48 as sent";
+  }
+
+  // The Sheba list as the earlier release stores it: the three accounts (each
+  // checked by the ISO 13616 check, mod 97 of the rearranged digits is 1), "0"
+  // in the slots after them, the count, the active account left as it was.
+  EXPECT_EQ(session::StoreValue(b.term.home(), "SHEBA.COUNT"), "3");
+  EXPECT_EQ(session::StoreValue(b.term.home(), "SHEBA.ACTIVE"), "2");
+  for (int i = 1; i <= 10; ++i) {
+    std::string id = session::StoreValue(b.term.home(), "SHEBA._" + std::to_string(i) + ".ID");
+    SCOPED_TRACE(i);
+    if (i > 3) {
+      EXPECT_EQ(id, "0");
+      continue;
+    }
+    EXPECT_EQ(id, ibans[i - 1]);
+    int mod = 0;
+    for (char ch : id.substr(4) + id.substr(0, 4)) {
+      std::string digits = (ch >= 'A' && ch <= 'Z') ? std::to_string(ch - 'A' + 10) : std::string(1, ch);
+      for (char d : digits) mod = (mod * 10 + (d - '0')) % 97;
+    }
+    EXPECT_EQ(mod, 1) << id;
   }
 
   // Every reply's arrival is written with its type; the balance reply is dumped
