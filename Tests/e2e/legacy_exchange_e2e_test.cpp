@@ -91,8 +91,10 @@ TEST(LegacyExchange, requests_identify_the_earlier_release_and_are_maced_under_t
   // active (which the earlier release does not take).
   const std::vector<std::string> ibans = {"IR820540102680020817909002", "IR050170000000123456789012",
                                           "IR370120000000003456789012"};
-  LegacyBench b("sheba clear\nsheba " + ibans[0] + "\nsheba " + ibans[1] + "\nsheba " + ibans[2] + " active",
-                "SHEBA.ACTIVE=2\n");
+  // The balance reply carries the request's card data back, as some hosts do.
+  LegacyBench b(
+      "sheba clear\nsheba " + ibans[0] + "\nsheba " + ibans[1] + "\nsheba " + ibans[2] + " active\non req=108 echocard",
+      "SHEBA.ACTIVE=2\n");
   ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
   ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
   ASSERT_TRUE(session::SetUpThroughManagerMenu(b.term)) << b.term.Command("frame") << b.term.Output();
@@ -157,22 +159,25 @@ TEST(LegacyExchange, requests_identify_the_earlier_release_and_are_maced_under_t
   }
 
   // Every reply's arrival is written with its type; the balance reply is dumped
-  // in hexadecimal, with no card number or track 2 (nor any other secret).
+  // in hexadecimal, its card number, track 2 and PIN block as "**" a byte (no
+  // secret anywhere, below).
   std::string console = b.term.Output();
   for (const char* line : {"trans1 :36", "trans1 :37", "trans1 :38", "trans1 :5", "trans1 :1"})
     EXPECT_NE(console.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << console;
   std::string afterBalance = console.substr(console.find("trans1 :5\n"));
+  afterBalance = afterBalance.substr(0, afterBalance.find("trans1 :", 1));
   EXPECT_NE(afterBalance.find("\n00 "), std::string::npos) << "the reply's bytes follow";
+  EXPECT_NE(afterBalance.find("** ** ** ** ** ** ** **"), std::string::npos) << afterBalance;
   session::ExpectNoSecrets(b.term.home(), console);
 }
 
 // A purchase whose host goes away before replying leaves its reversal queued.
 // With the host gone the next request is not sent: the reversal cannot be
 // delivered, and the error picture shows alone (no title, no text) for a
-// second. Once the host is back the reversal goes first; its reply is dumped
-// without card data.
+// second. Once the host is back the reversal goes first; its reply, which
+// carries the card data back, is dumped without it.
 TEST(LegacyExchange, an_undelivered_reversal_shows_the_bare_error_picture_and_sends_nothing_else) {
-  LegacyBench b("on req=200 n=1 noreply");
+  LegacyBench b("on req=200 n=1 noreply\non req=400 echocard\non req=108 echocard");
   ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
   ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
   ASSERT_TRUE(session::SetUpThroughManagerMenu(b.term)) << b.term.Command("frame") << b.term.Output();
