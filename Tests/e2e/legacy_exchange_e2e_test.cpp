@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "MessageScreens.h"
+#include "TranObj.h"
 #include "engine_purchase.h"
 #include "frame_items.h"
 #include "hostsim_process.h"
@@ -291,6 +294,68 @@ TEST(LegacyExchange, a_lost_advice_reply_is_resent_and_never_reverses_the_approv
   fs::current_path(cwd);
   EXPECT_EQ(Records(b.term.path("app/TRANSACTION.DB")), 2);
   session::ExpectNoSecrets(b.term.home(), b.term.Output());
+}
+
+// The earlier release keeps the reversal queue's duplicate check: a queued
+// reversal of a purchase the journal holds as approved (its advice's reply was
+// lost, so the advice is queued too) is dropped, never sent as a 0420 that would
+// reverse a printed purchase. The program is stopped with A's advice queued and
+// the reversal queue given A's request record; started again, it sends A's
+// advice, then the new purchase B, and no reversal.
+TEST(LegacyExchange, a_queued_reversal_of_a_journalled_purchase_is_dropped_and_its_advice_sent) {
+  LegacyBench b("on req=215 noreply");
+  ASSERT_FALSE(b.port.empty()) << ReadFileBytes(b.term.path("hostsim.out"));
+  ASSERT_TRUE(b.term.WaitReady()) << b.term.Output();
+  ASSERT_TRUE(session::SetUpThroughManagerMenu(b.term)) << b.term.Command("frame") << b.term.Output();
+  std::vector<std::string> first = session::Purchase(b.term, "50000");
+  ASSERT_TRUE(Shown(first, session::kIdle)) << testing::PrintToString(first) << b.term.Output();
+  std::vector<std::string> log = session::WaitLog(b.term.path("hostsim.log.jsonl"), 5);
+  ASSERT_EQ(Kinds(log).back(), "0220/215");
+  b.term.Kill();
+  const std::string stanA = JsonField(log[3], "stan");
+  ASSERT_EQ(Records(b.term.path("app/TRANSACTION.DB")), 1);
+  ASSERT_EQ(Records(b.term.path("app/CONF_ADVICE.DB")), 1);
+
+  // A's record as the reversal queue keeps a request: the advice's copy (whole
+  // card number) without the reply.
+  TranObj reversal;
+  std::string advice = ReadFileBytes(b.term.path("app/CONF_ADVICE.DB"));
+  ASSERT_EQ(advice.size(), sizeof reversal);
+  std::memcpy(&reversal, advice.data(), sizeof reversal);
+  ASSERT_EQ(std::string(reversal.IsoFields.szTraceNo), stanA);
+  std::snprintf(reversal.IsoFields.szMsgCode, sizeof reversal.IsoFields.szMsgCode, "0200");
+  std::memset(reversal.IsoFields.szRespCode, 0, sizeof reversal.IsoFields.szRespCode);
+  std::memset(reversal.IsoFields.szRrn, 0, sizeof reversal.IsoFields.szRrn);
+  std::memset(reversal.szResultCode, 0, sizeof reversal.szResultCode);
+  reversal.bRespRecv = 0;
+  WriteFileBytes(b.term.path("app/REVERSAL.DB"),
+                 std::string(reinterpret_cast<const char*>(&reversal), sizeof reversal));
+  explicit_bzero(&reversal, sizeof reversal);
+
+  std::ofstream(b.term.path("rules.txt")) << "\n";
+  b.host.reset();
+  b.StartHost();
+  ASSERT_FALSE(b.port.empty());
+  TerminalProcess again("QELPOS-legacy", b.term.home());
+  again.Start();
+  ASSERT_TRUE(again.WaitReady()) << again.Output();
+  std::vector<std::string> second = session::Purchase(again, "60000");
+  ASSERT_TRUE(Shown(second, session::kIdle)) << testing::PrintToString(second) << again.Output();
+  log = session::WaitLog(b.term.path("hostsim.log.jsonl"), 8);
+  std::vector<std::string> after(log.begin() + 5, log.end());
+  ASSERT_EQ(Kinds(after), (std::vector<std::string>{"0220/215", "0200/200", "0220/215"})) << again.Output();
+  EXPECT_EQ(JsonField(after[0], "stan"), stanA) << "A's advice";
+  EXPECT_EQ(JsonField(after[1], "amount"), "000000060000");
+  EXPECT_TRUE(RequestsOf(log, "0420").empty()) << "no reversal of the approved purchase";
+  again.Kill();
+  EXPECT_EQ(Records(b.term.path("app/REVERSAL.DB")), 0);
+
+  std::string cwd = fs::current_path().string();
+  fs::current_path(b.term.path("app"));
+  ExpectHostAndTerminalAgree(log);
+  fs::current_path(cwd);
+  EXPECT_EQ(Records(b.term.path("app/TRANSACTION.DB")), 2);
+  session::ExpectNoSecrets(b.term.home(), b.term.Output() + again.Output());
 }
 
 }  // namespace
