@@ -48,7 +48,8 @@ struct Rule {
   bool no_reply = false, close_mid = false, garbage = false, bad_mac = false, no_mac = false;
   bool wrong_mti = false, wrong_stan = false, no39 = false, secondary = false;
   bool overlong = false, bad_length = false, no37 = false, no54 = false, short_key = false;
-  std::string datetime;  // MMDDhhmmss for fields 13 and 12
+  bool echo_card = false;  // the request's fields 2, 35 and 52 back in the reply
+  std::string datetime;    // MMDDhhmmss for fields 13 and 12
   int delay_ms = 0;
   std::map<std::string, std::string> tags;  // reply field-48 tags set or replaced
   std::string text;                         // the rule as written, for the log

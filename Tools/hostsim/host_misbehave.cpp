@@ -99,6 +99,7 @@ const RuleWord kRuleWords[] = {
     {"no37", 0, Set<&Rule::no37>},
     {"no54", 0, Set<&Rule::no54>},           // a balance reply without its balance
     {"shortkey", 0, Set<&Rule::short_key>},  // a 30-digit tag 46
+    {"echocard", 0, Set<&Rule::echo_card>},  // the request's card data back (fields 2, 35, 52)
     {"datetime", 1, DateTime},               // MMDDhhmmss for fields 13 and 12
     {"delay", 1, Delay},                     // MS before the reply
     {"tag", 2, Tag},                         // TT VALUE in the reply's field 48
@@ -171,6 +172,10 @@ void Misbehave(const Rule& r, const Message& request, Message& rep) {
     rep.fields[12] = r.datetime.substr(4, 6);
   }
   if (r.no39) rep.fields.erase(39);
+  // Hosts that echo the card data: card number, track 2, PIN block.
+  if (r.echo_card)
+    for (int n : {2, 35, 52})
+      if (request.Has(n)) rep.fields[n] = request.Get(n);
 }
 
 WireFaults WireFaultsOf(const Rule& r) {

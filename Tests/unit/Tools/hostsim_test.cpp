@@ -738,6 +738,13 @@ TEST_F(HostsimExchange, scripted_behaviours_shape_the_reply) {
          EXPECT_EQ(r.parsed.message.Get(13), "0101");
          EXPECT_EQ(r.parsed.message.Get(12), "235959");
        }},
+      {"echocard",
+       [&](const Reply& r) {
+         EXPECT_EQ(r.parsed.message.Get(2), "5894631234567890");
+         EXPECT_EQ(r.parsed.message.Get(35), "5894631234567890=2512101");
+         EXPECT_EQ(r.parsed.message.Get(52).size(), 8u);
+         EXPECT_TRUE(MacOk(r, term_.sec_m));
+       }},
       {"tag 71 A*255",
        [](const Reply& r) {
          EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A'));
