@@ -57,3 +57,16 @@ int32_t UiShowMessageLatin(int32_t MsgType, const char* title, const char* line1
   if (waitMs < 1000) waitMs = 500;
   return kbGetKeyMs(waitMs);
 }
+
+void UiShowLatinLines(const char* title, const char* line) {
+  std::lock_guard<std::recursive_mutex> lock(g_DispMutex);
+  IDirectFBFont* font = DispLoadFont(LATIN_FONT, 23);
+  int fh = 23;
+  if (font) font->GetHeight(font, &fh);
+  DispSetFont(font);
+  DispCls();
+  DispPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
+  if (title) DispText(10, 2, 300, 35, 1, ToVisualText(title), 2, 0);
+  if (line) DispText(10, fh + 43, 300, fh, 1, ToVisualText(line), 1, 2);
+  DispFlip();
+}

@@ -18,9 +18,17 @@
 #define DEBUG_HEX_MAX_BYTES 512
 #define DEBUG_WAIT_MS 99999
 
-// Draws prefix and text (when given) in visual order on a row.
+// 1 when text holds a byte above 0x7F (a Farsi text).
+static int HasNonAscii(const char* text) {
+  for (; *text != 0; text++)
+    if ((unsigned char)*text > 0x7F) return 1;
+  return 0;
+}
+
+// Draws prefix and text (when given) on a row; a Farsi text in visual order, a
+// Latin one as it is.
 static void RowText(int x, int row, unsigned int flags, const char* prefix, const char* text) {
-  if (text != NULL) lcdDisplay(x, row, flags, "%s%s", prefix, ToVisualText(text));
+  if (text != NULL) lcdDisplay(x, row, flags, "%s%s", prefix, HasNonAscii(text) ? ToVisualText(text) : text);
 }
 
 void DispBilingual(int x, int y, unsigned int flags, const char* farsiText, const char* latinText) {
