@@ -17,3 +17,17 @@ void BeepShort(void) {
   sysBeef(6, 200);
   sysDelayMs(200);
 }
+
+void BeepOk(void) {
+  sysBeef(1, 200);
+  sysDelayMs(200);
+}
+
+void BeepVeryLong(void) { sysBeef(6, 800); }
+
+void BeepTriple(void) {
+  for (int i = 0; i < 3; i++) {
+    sysBeef(6, 60);
+    sysDelayMs(80);
+  }
+}

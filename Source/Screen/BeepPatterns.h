@@ -8,3 +8,8 @@ void BeepLong(void);
 void BeepThreeShort(void);
 // One tone of kind 6 for 200 ms, then 200 ms of silence.
 void BeepShort(void);
+// The older text-display module's beeps: kind 1 for 200 ms then 200 ms of
+// silence; kind 6 for 800 ms; three times kind 6 for 60 ms, each followed by 80 ms.
+void BeepOk(void);
+void BeepVeryLong(void);
+void BeepTriple(void);

@@ -18,6 +18,12 @@
 //   latin-message KIND   UiShowMessageLatin(KIND, "DEBUG", "LINE ONE", "LINE TWO", 30000)
 //   latin-lines          UiShowLatinLines
 //   text-rows            TwoChoiceText on the text rows
+//   text-menu            SelectMenuItem over five items, numbered, titled
+//   text-input           GetInputString 1-20 on the text rows
+//   text-amount          GetInputAmount "IRR", 0 decimals, 1-12 digits, grouped
+//   modem-settings       ModemSettingsMenu; RESULT its result and the stored values
+//   hardware-check       ReadPosCapability, CheckHardwareAtStart
+//   fatal-error          DispFatalError (never returns: the test ends it)
 #include <stdlib.h>
 #include <string.h>
 
@@ -27,6 +33,11 @@
 #include "InfoQuestionScreens.h"
 #include "LatinMessages.h"
 #include "MultiTapEditors.h"
+#include "OlderSettingsScreens.h"
+#include "ParamRecords.h"
+#include "PosParam.h"
+#include "TextLines.h"
+#include "TextMenus.h"
 #include "TextRowScreens.h"
 #include "TranObj.h"
 #include "keypad.h"
@@ -131,6 +142,45 @@ KitScreenResult TextRows(const std::vector<std::string>&) {
   return {TwoChoiceText("انتخاب", 1, "نوع ارتباط", "", "1-GPRS", "2-LAN", 30), ""};
 }
 
+KitScreenResult TextMenu(const std::vector<std::string>&) {
+  MenuItem items[6];
+  memset(items, 0, sizeof items);
+  const char* texts[5] = {"SALE", "BALANCE", "BILL PAYMENT", "REPORTS", "SETTINGS"};
+  for (int i = 0; i < 5; i++) {
+    items[i].bEnabled = 1;
+    strcpy(items[i].szText, texts[i]);
+  }
+  return {SelectMenuItem("MAIN MENU", items, MENU_NUMBERED, 60), ""};
+}
+
+KitScreenResult TextInput(const std::vector<std::string>&) {
+  char text[21] = {0};
+  DispTitle(1, "ENTER NUMBER");
+  int code = GetInputString(0, 1, 20, text, 60, 0);
+  return {code, text};
+}
+
+KitScreenResult TextAmount(const std::vector<std::string>&) {
+  char out[13] = {0};
+  DispTitle(1, "AMOUNT");
+  int code = GetInputAmount("IRR", 0, 1, 12, out, 60, 0x80);
+  return {code, out};
+}
+
+KitScreenResult ModemSettings(const std::vector<std::string>&) {
+  int code = ModemSettingsMenu();
+  return {code,
+          std::string(stPosParam.szTelNo) + " " + stPosParam.szTpdu + " " + std::to_string(stPosParam.nModemSpeed)};
+}
+
+KitScreenResult HardwareCheck(const std::vector<std::string>&) {
+  ReadPosCapability();
+  CheckHardwareAtStart();
+  return {0, ""};
+}
+
+KitScreenResult FatalError(const std::vector<std::string>&) { DispFatalError("Sale.cpp", 120); }
+
 }  // namespace
 
 KIT_SCREEN("terminal-info", TerminalInfo);
@@ -151,3 +201,9 @@ KIT_SCREEN("number-line", NumberLine);
 KIT_SCREEN("latin-message", LatinMessage);
 KIT_SCREEN("latin-lines", LatinLines);
 KIT_SCREEN("text-rows", TextRows);
+KIT_SCREEN("text-menu", TextMenu);
+KIT_SCREEN("text-input", TextInput);
+KIT_SCREEN("text-amount", TextAmount);
+KIT_SCREEN("modem-settings", ModemSettings);
+KIT_SCREEN("hardware-check", HardwareCheck);
+KIT_SCREEN("fatal-error", FatalError);

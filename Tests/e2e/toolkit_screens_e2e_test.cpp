@@ -58,7 +58,40 @@ const ScreenCase kCases[] = {
     {{"latin-message", "3"}, "icon_error.png", {"pause 900", "key enter"}, "", "RESULT 13 \n"},
     {{"latin-lines"}, "\"text\":\"PLEASE WAIT\"", {"key esc"}, "", "RESULT 27 \n"},
     {{"text-rows"}, "GPRS", {"key 9", "key 1"}, "", "RESULT 49 \n"},
+    {{"text-menu"}, "\"text\":\"1.SALE\"", {"key down", "key down", "key enter"}, "", "RESULT 2 \n"},
+    {{"text-input"}, "ENTER NUMBER", {"key 4", "key 2", "key mode", "key enter"}, "\"text\":\"4A\"", "RESULT 0 4A\n"},
+    {{"text-amount"},
+     "AMOUNT",
+     {"key 1", "key 2", "key 5", "key 0", "key 0", "key 0", "key 0", "key enter"},
+     "1,250,000",
+     "RESULT 0 1250000\n"},
+    {{"modem-settings"},
+     "\"mode\":81",
+     {"key 0", "key 2", "key 1", "key enter", "key enter", "key 1", "key 4", "key enter"},
+     "\"text\":\"14.  2400\"",
+     "RESULT 0 021 6000000000 2400\n"},
+    {{"hardware-check"}, "\"mode\":81", {"key enter"}, "", "RESULT 0 \n"},
 };
+
+TEST(ToolkitScreensE2e, fatal_error_screen_stays_until_the_terminal_is_restarted) {
+  TerminalProcess term;
+  term.SetExecutable("Tests/driver/kit_driver", {"fatal-error"});
+  term.Start();
+  ASSERT_TRUE(term.WaitReady()) << term.Output();
+  ASSERT_TRUE(WaitFrameTextOn(term, "THEN RESTART POS")) << term.Command("frame");
+  std::string frame = term.Command("frame");
+  EXPECT_NE(frame.find("File:Sale.cpp,"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("Line:120,"), std::string::npos);
+  EXPECT_NE(frame.find("Ret:0"), std::string::npos);
+  term.Command("screenshot toolkit-fatal-error.png");
+  term.Command("key enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(term.Running()) << "no key leaves it";
+  if (const char* keep = getenv("QEL_GALLERY_DIR"))
+    WriteFileBytes(std::string(keep) + "/toolkit-fatal-error.png",
+                   ReadFileBytes(term.path("screens/toolkit-fatal-error.png")));
+  term.Kill();
+}
 
 TEST(ToolkitScreensE2e, each_screen_is_shown_saved_and_answered) {
   for (const ScreenCase& c : kCases) {
