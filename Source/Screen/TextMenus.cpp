@@ -282,7 +282,7 @@ static void DrawAmount(const char* prefix, const char* digits, int decimals, int
   char p[5];
   snprintf(p, sizeof p, "%.4s", prefix != NULL ? prefix : "");
   size_t pl = strlen(p), al = strlen(amount);
-  char line[TEXT_COLUMNS + 8];
+  char line[AMOUNT_TEXT_SIZE + 8];
   if (pl + al <= TEXT_COLUMNS) {
     snprintf(line, sizeof line, "%s%*s", p, (int)(TEXT_COLUMNS - pl), amount);
   } else {
