@@ -16,6 +16,14 @@
 #define MSG_BACKGROUND_PICTURE "../images/bg.png"
 #define MSG_HEADER_PICTURE "../images/header.png"
 
+// A Latin (ASCII) text as it is; any other in visual order. Long Latin texts
+// (a debug dump) are thus shown even where the visual conversion would refuse them.
+static const char* Shown(const char* text) {
+  for (const char* p = text; *p != 0; p++)
+    if ((unsigned char)*p > 0x7F) return ToVisualText(text);
+  return text;
+}
+
 // Kinds with a picture on the timed screen (kind 11 shows the information picture).
 static const char* TimedPicture(int32_t MsgType) {
   if (MsgType == 1 || MsgType == 11) return MsgPicture(MSG_INFO);
@@ -35,14 +43,14 @@ int32_t UiShowMessageLatin(int32_t MsgType, const char* title, const char* line1
     if (title) {
       lcdDrawPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
       DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
-      DispText(10, 2, 300, 35, 1, ToVisualText(title), 2, 0);
+      DispText(10, 2, 300, 35, 1, Shown(title), 2, 0);
     } else {
       DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
     }
     const char* picture = TimedPicture(MsgType);
     if (picture) DispPicture(0, 0, 320, 216, picture);
-    if (line1) DispText(10, fh + 110, 300, fh, 1, ToVisualText(line1), 2, 2);
-    if (line2) DispText(10, 2 * fh + 113, 300, fh, 1, ToVisualText(line2), 2, 2);
+    if (line1) DispText(10, fh + 110, 300, fh, 1, Shown(line1), 2, 2);
+    if (line2) DispText(10, 2 * fh + 113, 300, fh, 1, Shown(line2), 2, 2);
     DispFlip();
   }
   if (MsgType == 5) printf("F2 ");
@@ -66,7 +74,7 @@ void UiShowLatinLines(const char* title, const char* line) {
   DispSetFont(font);
   DispCls();
   DispPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
-  if (title) DispText(10, 2, 300, 35, 1, ToVisualText(title), 2, 0);
-  if (line) DispText(10, fh + 43, 300, fh, 1, ToVisualText(line), 1, 2);
+  if (title) DispText(10, 2, 300, 35, 1, Shown(title), 2, 0);
+  if (line) DispText(10, fh + 43, 300, fh, 1, Shown(line), 1, 2);
   DispFlip();
 }

@@ -14,6 +14,7 @@
 
 #include "BeepPatterns.h"
 #include "Connection.h"
+#include "LatinMessages.h"
 #include "MessageScreens.h"
 #include "PosParam.h"
 #include "SwipePoll.h"
@@ -149,6 +150,33 @@ TEST_F(ToolkitHelpers, beep_patterns_sound_their_tones_and_pauses) {
     for (const pc::Tone& t : pc::tones()) got.push_back({t.frequency, t.ms});
     EXPECT_EQ(got, c.tones);
     EXPECT_GE(took, c.minMs);
+  }
+}
+
+TEST_F(ToolkitHelpers, latin_messages_print_their_diagnostics_and_debug_hex_stops_at_512_bytes) {
+  const struct {
+    int kind;
+    const char* out;
+  } cases[] = {{5, "DB1 F2 "}, {11, "DB1 beep 2 "}, {3, "DB1 "}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    UiShowMessageLatin(c.kind, "TITLE", "LINE ONE", nullptr, 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.out) << c.kind;
+    EXPECT_FALSE(TextsNamed(FrameJson(), "LINE ONE").empty());
+  }
+  // 2000 bytes: only the first 512 as hexadecimal text (ASan sees any overrun).
+  std::vector<uint8_t> bytes(2000, 0xAB);
+  bytes[0] = 0x01;
+  {
+    ScreenThread t([&] { ShowDebugHex(bytes.data(), int(bytes.size())); });
+    t.WaitShown();
+    std::string frame = FrameJson();
+    std::string want = "01" + std::string(1022, 'A');
+    for (size_t i = 3; i < want.size(); i += 2) want[i] = 'B';
+    EXPECT_NE(frame.find("\"text\":\"" + want.substr(0, 20)), std::string::npos) << frame.substr(0, 400);
+    EXPECT_EQ(frame.find(want + "AB"), std::string::npos);
+    Key("enter");
   }
 }
 
