@@ -77,7 +77,7 @@ TEST_F(TextLines, key_waits_return_the_key_or_0_after_their_time) {
   EXPECT_GE(sysGetTimerCount() - start, 2000u);
   int key = -1;
   {
-    ScreenThread t([&] { key = WaitEnterKey(5); });
+    ScreenThread t([&] { key = WaitEnterKey(30); });
     sysDelayMs(200);
     ASSERT_EQ(pc::control_dispatch("key 5"), "OK");
     sysDelayMs(200);
@@ -105,7 +105,7 @@ int RunMenu(const char* title, const std::vector<MenuItem>& items, int flags, co
             std::string* frame = nullptr) {
   int result = 1000;
   {
-    ScreenThread t([&] { result = SelectMenuItem(title, items.data(), flags, 5); });
+    ScreenThread t([&] { result = SelectMenuItem(title, items.data(), flags, 30); });
     t.WaitShown();
     for (const std::string& k : keys) PressKey(k);
     if (frame != nullptr) *frame = FrameJson();
@@ -184,7 +184,7 @@ TEST_F(TextLines, line_editor_keeps_cuts_appends_and_accepts_by_its_rules) {
     char* buffer = start.size() > size_t(c.maxLen) ? big.data() : text.data();
     int result = 1000;
     {
-      ScreenThread t([&] { result = GetInputString(c.flags, c.minLen, c.maxLen, buffer, 5, c.allowEmpty); });
+      ScreenThread t([&] { result = GetInputString(c.flags, c.minLen, c.maxLen, buffer, 30, c.allowEmpty); });
       t.WaitShown();
       for (const std::string& k : c.keys) PressKey(k);
       PressKey("enter");
@@ -198,7 +198,7 @@ TEST_F(TextLines, line_editor_refuses_short_texts_and_leaves_the_text_on_esc_or_
   char text[9] = "KEEP";
   int result = 1000;
   {
-    ScreenThread t([&] { result = GetInputString(INPUT_PASSWORD, 3, 8, text, 5, 0); });
+    ScreenThread t([&] { result = GetInputString(INPUT_PASSWORD, 3, 8, text, 30, 0); });
     t.WaitShown();
     TypeKeys("12");
     EXPECT_FALSE(TextsNamed(FrameJson(), "**").empty()) << FrameJson();
@@ -212,7 +212,7 @@ TEST_F(TextLines, line_editor_refuses_short_texts_and_leaves_the_text_on_esc_or_
   EXPECT_EQ(GetInputString(0, 1, 8, text, 2, 0), 1);
   EXPECT_GE(sysGetTimerCount() - start, 2000u);
   {
-    ScreenThread t([&] { result = GetInputString(0, 0, 8, text, 5, 1); });
+    ScreenThread t([&] { result = GetInputString(0, 0, 8, text, 30, 1); });
     t.WaitShown();
     PressKey("enter");  // empty, allowed
   }
@@ -246,7 +246,7 @@ TEST_F(TextLines, amount_editor_takes_digits_within_its_limits_and_beeps_at_the_
     int result = 1000;
     std::string frame;
     {
-      ScreenThread t([&] { result = GetInputAmount("AMT:", 0, c.minDigits, c.maxDigits, out, 5, 0x80); });
+      ScreenThread t([&] { result = GetInputAmount("AMT:", 0, c.minDigits, c.maxDigits, out, 30, 0x80); });
       t.WaitShown();
       for (const std::string& k : c.keys) PressKey(k);
       frame = FrameJson();
@@ -262,7 +262,7 @@ TEST_F(TextLines, amount_editor_takes_digits_within_its_limits_and_beeps_at_the_
   // A long prefix and amount do not fit 16 columns: "prefix..tail".
   {
     int result = 1000;
-    ScreenThread t([&] { result = GetInputAmount("TOTAL", 2, 1, 12, out, 5, 0x80); });
+    ScreenThread t([&] { result = GetInputAmount("TOTAL", 2, 1, 12, out, 30, 0x80); });
     t.WaitShown();
     TypeKeys("123456789012");
     EXPECT_FALSE(TextsNamed(FrameJson(), "TOTA..567,890.12").empty()) << FrameJson();

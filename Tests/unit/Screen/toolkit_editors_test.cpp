@@ -28,7 +28,9 @@ using Steps = std::vector<std::string>;
 
 class ToolkitEditors : public testing::Test {
  protected:
-  ToolkitEditors() : screen_(10) {}
+  // Twice real speed: the 1000 ms tap window is 500 ms of real time, room for
+  // the presses a case makes within it even on a loaded machine.
+  ToolkitEditors() : screen_(2) {}
   // Runs the editor over a heap buffer of exactly maxLen + 1 bytes holding start,
   // performs the steps, then Enter; returns the result and the text.
   std::pair<int, std::string> Edit(int32_t (*editor)(const char*, const char*, char*, int32_t), int maxLen,

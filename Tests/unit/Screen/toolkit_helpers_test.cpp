@@ -58,7 +58,7 @@ class ToolkitHelpers : public testing::Test {
 TEST_F(ToolkitHelpers, two_choice_text_draws_its_rows_and_answers_only_its_keys) {
   int result = 0;
   {
-    ScreenThread t([&] { result = TwoChoiceText("عنوان", 0, "اول", "دوم", "1-yes", "2-no", 5); });
+    ScreenThread t([&] { result = TwoChoiceText("عنوان", 0, "اول", "دوم", "1-yes", "2-no", 60); });
     t.WaitShown();
     EXPECT_TRUE(Shows(0, ToVisualText("عنوان")));
     EXPECT_TRUE(Shows(2, ToVisualText("دوم")));  // useFirst 0: the second text
