@@ -30,6 +30,7 @@ CHECK_OFFSET(szSaleId, 637);
 CHECK_OFFSET(nVoucherCount, 728);
 CHECK_OFFSET(nChargeKind, 732);
 CHECK_OFFSET(szMobileNo, 736);
+CHECK_OFFSET(nMultiMerchantIndexCopy, 752);
 CHECK_OFFSET(bRespRecv, 757);
 CHECK_OFFSET(bVasHost, 758);
 CHECK_OFFSET(bOnlineDone, 759);
@@ -46,8 +47,12 @@ CHECK_OFFSET(bPayIdAlg54, 904);
 CHECK_OFFSET(szStoreName, 1684);
 CHECK_OFFSET(ucPinBlockCopy, 1784);
 CHECK_OFFSET(szTraceOverride, 2414);
+CHECK_OFFSET(nMultiMerchantIndex, 2424);
 CHECK_OFFSET(bUp50, 2488);
 CHECK_OFFSET(nShiftNo, 2500);
+CHECK_OFFSET(nCharityIndex, 2508);
+CHECK_OFFSET(bCharity, 2512);
+CHECK_OFFSET(bAlgDataIds, 2516);
 CHECK_OFFSET(szTranDate, 2667);
 CHECK_OFFSET(ucNII, 2676);
 CHECK_OFFSET(ucTPDU, 2678);
@@ -85,6 +90,8 @@ TranObj g_BkupTranObj;
 TranObj g_BkupTranObj_400_Bug_1;
 TranObj g_BkupTranObj_400_Bug_2;
 TranObj g_BkupTranObj_Temp;
+char m_szTempTrack2[39];
+char m_szTempPan[21];
 
 int32_t TransTypeMenu;
 char m_szTerminal[11];
@@ -108,6 +115,8 @@ void ClearTranObjects(void) {
   memset(&g_BkupTranObj_400_Bug_1, 0, sizeof g_BkupTranObj_400_Bug_1);
   memset(&g_BkupTranObj_400_Bug_2, 0, sizeof g_BkupTranObj_400_Bug_2);
   memset(&g_BkupTranObj_Temp, 0, sizeof g_BkupTranObj_Temp);
+  explicit_bzero(m_szTempTrack2, sizeof m_szTempTrack2);
+  explicit_bzero(m_szTempPan, sizeof m_szTempPan);
   g_TranObj.AcqNo = 1;
   g_TranObj.TransType = TRANS_NONE;
 }
