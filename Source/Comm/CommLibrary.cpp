@@ -48,6 +48,16 @@ static int Fail(int family, int code) {
 
 static uint32_t Elapsed(uint32_t start) { return sysGetTimerCount() - start; }
 
+// Shows the whole seconds since start as "(%d)" at (x, row) when they changed
+// since *shown.
+static void ShowSeconds(int x, int row, uint32_t start, int* shown) {
+  int seconds = (int)(Elapsed(start) / 1000);
+  if (seconds == *shown) return;
+  *shown = seconds;
+  lcdDisplay(x, row, LCD_MODE_ROW, "(%d)", seconds);
+  lcdFlip();
+}
+
 static int EscPressed(void) { return kbhit() && kbGetKey() == KEY_ESC; }
 
 static size_t Len(const char* field, size_t size) { return strnlen(field, size); }
@@ -293,15 +303,14 @@ static int PppDialFull(void) {
   uint32_t start = sysGetTimerCount();
   int attempt = 1;
   int failedConnects = 0;
+  int shown = -1;
   for (;;) {
-    uint32_t spent = Elapsed(start);
-    if (spent > s_stWorkCfg.nConnectLimitMs || failedConnects >= 3) {
+    if (Elapsed(start) > s_stWorkCfg.nConnectLimitMs || failedConnects >= 3) {
       CommPppClose(1);
       return COMM_ERR_PPP | COMM_DETAIL_LIMIT;
     }
     if (EscPressed()) return 1;
-    lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", (int)(spent / 1000));
-    lcdFlip();
+    ShowSeconds(155, 9, start, &shown);
     int check = PPPCheck(PPP_DEV_MODEM);
     if (check == PPP_LINK_SETTING_UP) {
       sysDelayMs(400);
@@ -432,14 +441,13 @@ static int SerialRecvRaw(uint8_t* buffer, int capacity, int limitSeconds, int* o
   uint32_t start = sysGetTimerCount();
   int rc = 0;
   int got = 0;
+  int shown = -1;
   for (;;) {
-    uint32_t spent = Elapsed(start);
-    if (spent >= (uint32_t)limitSeconds * 1000u) {
+    if (Elapsed(start) >= (uint32_t)limitSeconds * 1000u) {
       rc = -4;
       break;
     }
-    lcdDisplay(87, 4, LCD_MODE_ROW, "(%d)", (int)(spent / 1000));
-    lcdFlip();
+    ShowSeconds(87, 4, start, &shown);
     int check = portCheckRecvBuf(port);
     if (check == 1) break;
     if (check != 0) {
@@ -469,13 +477,12 @@ static int ModemRecv(uint8_t* buffer, int capacity, int limitSeconds, int* outLe
   int stream = s_stWorkCfg.ucModemMode == 1;
   int got = 0;
   int need = 2;  // message mode: the length bytes, then the whole message
+  int shown = -1;
   while (Elapsed(start) < limitMs) {
-    int seconds = (int)(Elapsed(start) / 1000);
     if (stream)
-      lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", seconds);
+      ShowSeconds(155, 9, start, &shown);
     else
-      lcdDisplay(87, 4, LCD_MODE_ROW, "(%d)", seconds);
-    lcdFlip();
+      ShowSeconds(87, 4, start, &shown);
     int room = stream ? capacity - got : need - got;
     if (room <= 0) {  // a full buffer ends a stream
       if (outLength != NULL) *outLength = got;
@@ -517,9 +524,9 @@ static int PppRecv(uint8_t* buffer, int capacity, int limitSeconds, int* outLeng
   uint32_t start = sysGetTimerCount();
   int got = 0;
   int need = 4;
+  int shown = -1;
   while (Elapsed(start) < (uint32_t)limitSeconds * 1000u) {
-    lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", (int)(Elapsed(start) / 1000));
-    lcdFlip();
+    ShowSeconds(155, 9, start, &shown);
     int n = NetRecv(s_nPppSocket, buffer + got, need - got, 0);
     if (n <= 0) {
       sysDelayMs(20);
