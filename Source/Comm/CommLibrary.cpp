@@ -87,17 +87,20 @@ void CommAuxHook(int first, int second) {
 
 // Whether cfg may be used: -1 refused, -2 unknown type, 0 accepted.
 static int ValidateConfig(const CommCfg* cfg, int detect) {
-  uint32_t caps = gstPosCapability.nFlags;
+  uint32_t caps = gstPosCapability.ucFlags;
   switch (cfg->ucType) {
     case COMM_TYPE_SERIAL: {
       size_t n = Len(cfg->szSerialSettings, sizeof cfg->szSerialSettings);
       return n >= 10 && n <= 20 ? 0 : -1;
     }
-    case COMM_TYPE_MODEM: return (caps & CAP_MODEM) && !FIELD_EMPTY(cfg->szPhone) && cfg->ucModemMode <= 1 ? 0 : -1;
-    case COMM_TYPE_LAN: return (caps & CAP_LAN) && !FIELD_EMPTY(cfg->szLanIp) && !FIELD_EMPTY(cfg->szLanPort) ? 0 : -1;
+    case COMM_TYPE_MODEM:
+      return (caps & COMM_CAP_MODEM) && !FIELD_EMPTY(cfg->szPhone) && cfg->ucModemMode <= 1 ? 0 : -1;
+    case COMM_TYPE_LAN:
+      return (caps & COMM_CAP_LAN) && !FIELD_EMPTY(cfg->szLanIp) && !FIELD_EMPTY(cfg->szLanPort) ? 0 : -1;
     case COMM_TYPE_WIRELESS_8:
     case COMM_TYPE_WIRELESS_16: {
-      if (!(caps & (CAP_WIRELESS_8 | CAP_WIRELESS_16)) || FIELD_EMPTY(cfg->szApn) || FIELD_EMPTY(cfg->szHostIp))
+      if (!(caps & (COMM_CAP_WIRELESS_8 | COMM_CAP_WIRELESS_16)) || FIELD_EMPTY(cfg->szApn) ||
+          FIELD_EMPTY(cfg->szHostIp))
         return -1;
       if (detect) {
         LinkShowLine(4, "لطفا منتظر بمانید");
@@ -109,9 +112,9 @@ static int ValidateConfig(const CommCfg* cfg, int detect) {
       return 0;
     }
     case COMM_TYPE_WIFI:
-      return (caps & CAP_WIFI) && !FIELD_EMPTY(cfg->szWifiIp) && !FIELD_EMPTY(cfg->szWifiPort) ? 0 : -1;
+      return (caps & COMM_CAP_WIFI) && !FIELD_EMPTY(cfg->szWifiIp) && !FIELD_EMPTY(cfg->szWifiPort) ? 0 : -1;
     case COMM_TYPE_MODEM_PPP:
-      return (caps & CAP_MODEM_PPP) && !FIELD_EMPTY(cfg->szHostIp) && !FIELD_EMPTY(cfg->szHostPort) ? 0 : -1;
+      return (caps & COMM_CAP_MODEM_PPP) && !FIELD_EMPTY(cfg->szHostIp) && !FIELD_EMPTY(cfg->szHostPort) ? 0 : -1;
     default: return -2;
   }
 }
@@ -186,11 +189,11 @@ int CommInitModule(const CommCfg* cfg) {
     }
     case COMM_TYPE_WIRELESS_8:
     case COMM_TYPE_WIRELESS_16:
-      if (gstPosCapability.nFlags & CAP_WIFI) WnetSelectModule(0);
+      if (gstPosCapability.ucFlags & COMM_CAP_WIFI) WnetSelectModule(0);
       rc = WnetStartWithParams(cfg);
       break;
     case COMM_TYPE_WIFI:
-      if (gstPosCapability.nFlags & (CAP_WIRELESS_8 | CAP_WIRELESS_16)) WnetSelectModule(1);
+      if (gstPosCapability.ucFlags & (COMM_CAP_WIRELESS_8 | COMM_CAP_WIRELESS_16)) WnetSelectModule(1);
       rc = IsWifiCapable();
       break;
     default: rc = 0; break;

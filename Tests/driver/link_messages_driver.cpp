@@ -70,7 +70,7 @@ KitScreenResult SerialFrame(const std::vector<std::string>& a) {
 }
 
 KitScreenResult Gprs(const std::vector<std::string>&) {
-  gstPosCapability.nFlags = CAP_BASE | CAP_WIRELESS_8;
+  gstPosCapability.ucFlags = COMM_CAP_WIRELESS_8;
   PosCommCfg(0)->ucType = COMM_TYPE_WIRELESS_8;
   PosCommCfg(0)->nConnectLimitMs = 3000;
   strcpy(stPosParam.szHostIp[0], "127.0.0.1");
@@ -83,7 +83,7 @@ KitScreenResult Gprs(const std::vector<std::string>&) {
 }
 
 KitScreenResult Wifi(const std::vector<std::string>&) {
-  gstPosCapability.nFlags = CAP_BASE | CAP_WIFI;
+  gstPosCapability.ucFlags = COMM_CAP_WIFI;
   PosCommCfg(0)->ucType = COMM_TYPE_WIFI;
   Go();
   int rc = TcpConnect(1);

@@ -60,7 +60,7 @@ class CommLibraryTest : public ::testing::Test {
     stPosParam.ucFirstHost = 1;
     CommConfigDefaults();
     memset(&gstPosCapability, 0, sizeof gstPosCapability);
-    gstPosCapability.nFlags = CAP_BASE | CAP_MODEM | CAP_LAN | CAP_WIFI | CAP_MODEM_PPP | CAP_WIRELESS_8;
+    gstPosCapability.ucFlags = COMM_CAP_MODEM | COMM_CAP_LAN | COMM_CAP_WIFI | COMM_CAP_MODEM_PPP | COMM_CAP_WIRELESS_8;
     PosCom.nLinkState = 0;
     for (const char* family : {"modem", "ppp", "wnet"}) Cmd(std::string(family) + " reset");
     portClose(kPort);
@@ -233,7 +233,7 @@ TEST_F(CommLibraryTest, configurations_are_checked_by_type) {
     EXPECT_EQ(CommSetConfig(&c.cfg, c.detect), c.result);
   }
   EXPECT_EQ(CommSetConfig(nullptr, 0), -1);
-  gstPosCapability.nFlags &= ~uint32_t(CAP_MODEM);
+  gstPosCapability.ucFlags &= uint8_t(~COMM_CAP_MODEM);
   CommCfg modem = Modem(0);
   EXPECT_EQ(CommSetConfig(&modem, 0), -1) << "no modem in the terminal";
   // A refused configuration leaves the working one as it was.
@@ -395,7 +395,7 @@ TEST_F(CommLibraryTest, modem_dial_ends_at_the_limit_and_after_four_attempts_and
 TEST_F(CommLibraryTest, ppp_link_connects_to_the_normalised_address_and_reads_a_decimal_length_message) {
   LoopbackListener host;
   CommCfg cfg = Ppp("127.000.000.001", host.port());
-  gstPosCapability.nFlags |= CAP_MODEM_PPP;
+  gstPosCapability.ucFlags |= COMM_CAP_MODEM_PPP;
   ASSERT_EQ(CommSetConfig(&cfg, 0), 0);
   Cmd("ppp result check -1032,-5");  // being set up, then down: a login
   ASSERT_EQ(CommDial(1), 0);

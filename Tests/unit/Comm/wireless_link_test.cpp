@@ -45,7 +45,7 @@ class WirelessLinkTest : public ::testing::Test {
     stPosParam.ucFirstHost = 1;
     CommConfigDefaults();
     memset(&gstPosCapability, 0, sizeof gstPosCapability);
-    gstPosCapability.nFlags = CAP_BASE | CAP_LAN | CAP_WIFI | CAP_WIRELESS_8;
+    gstPosCapability.ucFlags = COMM_CAP_LAN | COMM_CAP_WIFI | COMM_CAP_WIRELESS_8;
     PosCom.nLinkState = 0;
     g_nTcpSocket = g_nPppHandle = -1;
     g_bKeepWnetStarted = g_bPreConnected = g_nLastPppStatus = g_bPppWaitCancelled = 0;
