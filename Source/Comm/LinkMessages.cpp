@@ -67,8 +67,3 @@ void ShowLinkStatus(int quiet, const char* line1, const char* line2) {
   if (line2 != NULL && line2[0] != 0) LinkShowLine(7, line2);
   lcdFlip();
 }
-
-void DispRecvTime(int seconds) {
-  lcdDisplay(145, 8, LCD_MODE_ROW, "(%02d)", seconds);
-  lcdFlip();
-}
