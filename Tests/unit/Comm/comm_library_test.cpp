@@ -19,6 +19,7 @@
 #include "IdleLoop.h"
 #include "SerialFrame.h"
 #include "VisualText.h"
+#include "WirelessLink.h"
 #include "frame_items.h"
 #include "loopback.h"
 #include "modem.h"
@@ -540,6 +541,33 @@ TEST_F(CommLibraryTest, ppp_dial_shows_the_seconds_and_ends_at_the_connect_limit
   EXPECT_EQ(CommClose(77), -2);
   EXPECT_EQ(InitCommTid, -1) << "for any type";
   EXPECT_NE(Cmd("ppp calls").find("\"call\":\"logout\""), std::string::npos);
+}
+
+TEST_F(CommLibraryTest, lan_link_connects_to_the_first_host_and_closes_its_socket_after_the_reply) {
+  LoopbackListener host;
+  strcpy(stPosParam.szHostIp[0], "127.0.0.1");
+  snprintf(stPosParam.szHostPort[0], sizeof stPosParam.szHostPort[0], "%u", host.port());
+  PosCommCfg(0)->ucType = COMM_TYPE_LAN;
+  PosCommCfg(0)->nConnectLimitMs = 5000;
+  CommCfg cfg;
+  memset(&cfg, 0, sizeof cfg);
+  cfg.ucType = COMM_TYPE_LAN;
+  strcpy(cfg.szLanIp, "127.0.0.1");
+  strcpy(cfg.szLanPort, "1");
+  ASSERT_EQ(CommSetConfig(&cfg, 0), 0);
+  ASSERT_EQ(CommDial(1), 0);
+  int fd = host.Accept();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(CommSend(reinterpret_cast<const uint8_t*>("\x00\x01q"), 3, 0), 0);
+  char req[3];
+  ASSERT_TRUE(ReadExactFd(fd, req, 3));
+  ASSERT_TRUE(WriteAllFd(fd, "\x00\x02ok", 4));
+  uint8_t buffer[16];
+  int got = 0;
+  EXPECT_EQ(CommRecv(buffer, sizeof buffer, 1, &got), 0);
+  EXPECT_EQ(got, 4);
+  EXPECT_EQ(GetTcpSocket(), -1) << "closed after the reply";
+  close(fd);
 }
 
 }  // namespace
