@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "HexDigits.h"
 #include "OlderHelpers.h"
 #include "OlderOnline.h"
+#include "PedMac.h"
 #include "QELUIDisplay.h"
 #include "ReleaseName.h"
 #include "TableDes.h"
@@ -161,6 +163,38 @@ TEST_F(OlderHelpersScreen, approvals_advance_the_reference_invoice_for_each_rele
                {TRANS_BILL, 1, 1},      {TRANS_TOPUP, 1, 0},       {TRANS_KEY_INJECTION, 1, 0},
                {TRANS_SET_SHEBA, 1, 0}, {TRANS_BILL_CHOSEN, 0, 0}, {TRANS_PURCHASE_REVERSAL, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(IsRefInvoiceType(c.type), legacy ? c.earlier : c.current) << c.type;
+}
+
+// The PIN device's MAC against OpenSSL's DES under the provisioned key of the
+// default slot (8): fold, MAC the first half of the hex text, XOR the second
+// half in, MAC again, first 8 hex characters.
+TEST_F(OlderHelpersScreen, pin_device_mac_is_the_folded_block_maced_twice_under_the_slot_key) {
+  const unsigned char slotKey[8] = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
+  auto expected = [&](const std::string& data) {
+    unsigned char folded[8] = {0};
+    for (size_t i = 0; i < data.size(); ++i) folded[i % 8] ^= (unsigned char)data[i];
+    std::string text = Hex(folded, 8);
+    DES_key_schedule ks;
+    DES_set_key_unchecked((const_DES_cblock*)slotKey, &ks);
+    unsigned char block[8], out[8];
+    std::memcpy(block, text.data(), 8);
+    DES_ecb_encrypt((const_DES_cblock*)block, (DES_cblock*)out, &ks, DES_ENCRYPT);
+    for (int i = 0; i < 8; ++i) block[i] = out[i] ^ (unsigned char)text[8 + i];
+    DES_ecb_encrypt((const_DES_cblock*)block, (DES_cblock*)out, &ks, DES_ENCRYPT);
+    return Hex(out, 8).substr(0, 8);
+  };
+  for (const std::string& data : {std::string("0200"), std::string(8, 'A'), std::string("12345678901234567"),
+                                  std::string("\x00\xFF\x10", 3), std::string()}) {
+    SCOPED_TRACE(data.size());
+    char mac[9] = "x";
+    ASSERT_EQ(CalcPosMacPed((const unsigned char*)data.data(), int(data.size()), mac), 0);
+    EXPECT_EQ(std::string(mac), expected(data));
+  }
+  // No key in the device: no MAC.
+  std::remove(home_.path("keys/ped_mac_8.key").c_str());
+  char mac[9] = "x";
+  EXPECT_EQ(CalcPosMacPed((const unsigned char*)"0200", 4, mac), 1);
+  EXPECT_STREQ(mac, "");
 }
 
 }  // namespace
