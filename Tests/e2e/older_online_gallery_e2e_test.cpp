@@ -1,0 +1,54 @@
+// The screens of the older online library in the kit driver, a real process
+// driven over its control channel: the PIN pad's error texts, shown for 5 s of
+// platform time, with screenshots kept for a person to read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "VisualText.h"
+#include "frame_items.h"
+#include "temp_home.h"
+#include "terminal_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string KeepDir() {
+  std::string dir = BuildDir() + "/Tests/e2e-screens";
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(OlderOnlineGallery, pin_pad_errors_show_their_text_then_return) {
+  InitTextMutex();
+  struct Case {
+    const char* code;
+    const char* text;
+  } cases[] = {{"2009", "ابتدا به سیستم وارد شوید"}, {"-5", "سایر خطاهای پین پد: -5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TerminalProcess t;
+    t.SetExecutable("Tests/driver/kit_driver", {"pinpad-error", c.code});
+    t.Start();
+    ASSERT_TRUE(t.WaitReady()) << t.Output();
+    Frame f;
+    for (int i = 0; i < 200; ++i) {
+      f = ParseFrame(t.Command("frame"));
+      if (f.find_text(ToVisualText(c.text)) != nullptr) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(f.find_text(ToVisualText(c.text)), nullptr) << t.Command("frame");
+    std::string shot = std::string("pinpad_error_") + c.code + ".png";
+    ASSERT_EQ(t.Command("screenshot " + shot).substr(0, 2), "OK");
+    fs::copy_file(t.path("screens/" + shot), KeepDir() + "/" + shot, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(t.Command("timescale 50"), "OK");
+    EXPECT_TRUE(t.WaitOutput("RESULT 0 ")) << t.Output();
+    EXPECT_EQ(t.WaitExit(), 0);
+  }
+}
+
+}  // namespace
