@@ -5,24 +5,16 @@
 #include <string.h>
 
 #include "HexBcd.h"
+#include "PosParam.h"
 #include "ped.h"
-
-// The terminal parameter record and the PPP calls belong to the older
-// communication library: where it is not linked in, the PIN device's default key
-// slot is used and no PPP link is up.
-extern uint8_t stPosParam[] __attribute__((weak));
-extern "C" int PPPCheck(int device) __attribute__((weak));
+#include "ppp.h"
 
 namespace {
 
-const int kPinDeviceKeyFlagOffset = 173;
 const int kKeySlotFlagged = 3;
 const int kKeySlotDefault = 8;
-const int kPppModemDevice = 4;
 
-int KeySlot(void) {
-  return stPosParam != NULL && stPosParam[kPinDeviceKeyFlagOffset] == '1' ? kKeySlotFlagged : kKeySlotDefault;
-}
+int KeySlot(void) { return stPosParam.cPinKeyFlag == '1' ? kKeySlotFlagged : kKeySlotDefault; }
 
 }  // namespace
 
@@ -54,4 +46,4 @@ int CalcPosMacPed(const unsigned char* data, int length, char* output) {
   return result;
 }
 
-int PppLinkCheck(void) { return PPPCheck != NULL ? PPPCheck(kPppModemDevice) : -1; }
+int PppLinkCheck(void) { return PPPCheck(PPP_DEV_MODEM); }

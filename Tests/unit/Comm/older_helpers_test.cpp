@@ -20,6 +20,7 @@
 #include "OlderHelpers.h"
 #include "OlderOnline.h"
 #include "PedMac.h"
+#include "PosParam.h"
 #include "QELUIDisplay.h"
 #include "ReleaseName.h"
 #include "TableDes.h"
@@ -166,11 +167,10 @@ TEST_F(OlderHelpersScreen, approvals_advance_the_reference_invoice_for_each_rele
 }
 
 // The PIN device's MAC against OpenSSL's DES under the provisioned key of the
-// default slot (8): fold, MAC the first half of the hex text, XOR the second
-// half in, MAC again, first 8 hex characters.
-TEST_F(OlderHelpersScreen, pin_device_mac_is_the_folded_block_maced_twice_under_the_slot_key) {
-  const unsigned char slotKey[8] = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
-  auto expected = [&](const std::string& data) {
+// slot the PIN-device key flag picks (3 for '1', else 8): fold, MAC the first
+// half of the hex text, XOR the second half in, MAC again, first 8 hex characters.
+TEST_F(OlderHelpersScreen, pin_device_mac_is_the_folded_block_maced_twice_under_the_flagged_slot_key) {
+  auto expected = [&](const std::string& data, const unsigned char* slotKey) {
     unsigned char folded[8] = {0};
     for (size_t i = 0; i < data.size(); ++i) folded[i % 8] ^= (unsigned char)data[i];
     std::string text = Hex(folded, 8);
@@ -183,13 +183,19 @@ TEST_F(OlderHelpersScreen, pin_device_mac_is_the_folded_block_maced_twice_under_
     DES_ecb_encrypt((const_DES_cblock*)block, (DES_cblock*)out, &ks, DES_ENCRYPT);
     return Hex(out, 8).substr(0, 8);
   };
-  for (const std::string& data : {std::string("0200"), std::string(8, 'A'), std::string("12345678901234567"),
-                                  std::string("\x00\xFF\x10", 3), std::string()}) {
-    SCOPED_TRACE(data.size());
-    char mac[9] = "x";
-    ASSERT_EQ(CalcPosMacPed((const unsigned char*)data.data(), int(data.size()), mac), 0);
-    EXPECT_EQ(std::string(mac), expected(data));
+  const unsigned char slot3[8] = {0x3A, 0x5C, 0x7E, 0x91, 0x02, 0xB4, 0xD6, 0xF8};
+  const unsigned char slot8[8] = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
+  for (char flag : {'1', '0', '\0'}) {
+    stPosParam.cPinKeyFlag = flag;
+    for (const std::string& data : {std::string("0200"), std::string(8, 'A'), std::string("12345678901234567"),
+                                    std::string("\x00\xFF\x10", 3), std::string()}) {
+      SCOPED_TRACE(std::to_string(int(flag)) + " " + std::to_string(data.size()));
+      char mac[9] = "x";
+      ASSERT_EQ(CalcPosMacPed((const unsigned char*)data.data(), int(data.size()), mac), 0);
+      EXPECT_EQ(std::string(mac), expected(data, flag == '1' ? slot3 : slot8));
+    }
   }
+  stPosParam.cPinKeyFlag = 0;
   // No key in the device: no MAC.
   std::remove(home_.path("keys/ped_mac_8.key").c_str());
   char mac[9] = "x";
