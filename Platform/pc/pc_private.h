@@ -12,6 +12,7 @@ void register_mag_verbs();
 void register_touch_verbs();
 void register_serial_verbs();
 void register_wifi_verbs();
+void register_tms_verbs();
 void register_modem_verbs();
 void register_ppp_verbs();
 void register_wnet_verbs();

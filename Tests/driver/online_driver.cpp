@@ -1,8 +1,15 @@
 // Kit screens of the older online library:
 //   pinpad-error CODE     ShowPinpadError; RESULT 0
+//   tms-download MEDIA    stores TMS.SETTING.MEDIA, waits for a key (script the
+//                         "tms" verb first), then TmsDownloadByMedia(3, "12345678");
+//                         RESULT its result
 #include <stdlib.h>
+#include <string.h>
 
 #include "OlderHelpers.h"
+#include "TmsDownload.h"
+#include "config.h"
+#include "keypad.h"
 #include "kit_driver.h"
 
 namespace {
@@ -12,6 +19,14 @@ KitScreenResult PinpadError(const std::vector<std::string>& a) {
   return {0, ""};
 }
 
+KitScreenResult TmsDownload(const std::vector<std::string>& a) {
+  const char* media = a.empty() ? "" : a[0].c_str();
+  PutCfgData("TMS.SETTING.MEDIA", media, (int)strlen(media));
+  kbGetKey();
+  return {TmsDownloadByMedia(3, "12345678"), ""};
+}
+
 }  // namespace
 
 KIT_SCREEN("pinpad-error", PinpadError);
+KIT_SCREEN("tms-download", TmsDownload);

@@ -1,6 +1,7 @@
 // The screens of the older online library in the kit driver, a real process
 // driven over its control channel: the PIN pad's error texts, shown for 5 s of
-// platform time, with screenshots kept for a person to read.
+// platform time, and the result lines of the platform download, with screenshots
+// kept for a person to read.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +48,41 @@ TEST(OlderOnlineGallery, pin_pad_errors_show_their_text_then_return) {
     fs::copy_file(t.path("screens/" + shot), KeepDir() + "/" + shot, fs::copy_options::overwrite_existing);
     EXPECT_EQ(t.Command("timescale 50"), "OK");
     EXPECT_TRUE(t.WaitOutput("RESULT 0 ")) << t.Output();
+    EXPECT_EQ(t.WaitExit(), 0);
+  }
+}
+
+TEST(OlderOnlineGallery, platform_download_shows_its_result_line) {
+  struct Case {
+    const char* download;
+    const char* update;
+    const char* line;
+    const char* shot;
+    const char* result;
+  } cases[] = {{"0", "0", "3 TASK UPDATE OK", "tms_update_ok.png", "RESULT 0 "},
+               {"0", "-1", "DOWNLOAD SUCCESS", "tms_download_success.png", "RESULT 255 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TerminalProcess t;
+    t.SetExecutable("Tests/driver/kit_driver", {"tms-download", "GPRS"});
+    t.Start();
+    ASSERT_TRUE(t.WaitReady()) << t.Output();
+    EXPECT_EQ(t.Command(std::string("tms download ") + c.download), "OK");
+    EXPECT_EQ(t.Command(std::string("tms update ") + c.update), "OK");
+    EXPECT_EQ(t.Command("tms tasks 3"), "OK");
+    EXPECT_EQ(t.Command("key 5"), "OK");
+    Frame f;
+    for (int i = 0; i < 200; ++i) {
+      f = ParseFrame(t.Command("frame"));
+      if (f.find_text(c.line) != nullptr) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(f.find_text(c.line), nullptr) << t.Command("frame");
+    EXPECT_NE(t.Command("tms calls").find("\"tid\":\"12345678\""), std::string::npos);
+    ASSERT_EQ(t.Command(std::string("screenshot ") + c.shot).substr(0, 2), "OK");
+    fs::copy_file(t.path(std::string("screens/") + c.shot), KeepDir() + "/" + c.shot,
+                  fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(t.WaitOutput(c.result)) << t.Output();
     EXPECT_EQ(t.WaitExit(), 0);
   }
 }
