@@ -4,6 +4,9 @@
 // this release, the same one in the earlier), the bill shortcut that leaves a
 // reversal queued before it, and the management exchange that refuses a reply
 // with bytes after it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "RequestBuilders.h"
 #include "StoreForward.h"
 #include "TranObj.h"
+#include "VisualText.h"
 #include "config.h"
 #include "config_store_support.h"
 #include "frame_items.h"
@@ -272,6 +276,30 @@ TEST_F(OlderOnlineTest, management_exchange_refuses_bytes_after_the_reply_except
   Comms_Disconnect();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(std::string(g_TranObj.szResultCode, 2), "51");
+}
+
+// An approval whose advice cannot be queued is not recorded: result 24 with the
+// memory message, nothing journalled, its reversal kept to undo the approval.
+TEST_F(OlderOnlineTest, an_approval_whose_advice_cannot_be_queued_is_24_and_stays_owed) {
+  ScriptedHost host;
+  host.Configure();
+  // An advice file that cannot be opened: a directory in its place.
+  Journal_Clear(JOURNAL_CONF_ADVICE);
+  std::remove(REC_FILE_NAME[JOURNAL_CONF_ADVICE]);
+  ASSERT_EQ(mkdir(REC_FILE_NAME[JOURNAL_CONF_ADVICE], 0700), 0);
+  Quiet([] { Journal_Init(); });
+  host.Push(Approve());
+  NewRequest(TRANS_PURCHASE);
+  Connect();
+  int result = -1;
+  Quiet([&] { result = OnlineCommProc(1, 0); });
+  EXPECT_EQ(result, COMM_MEMORY_FAILED);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+  EXPECT_EQ(bIsRelease, 1);
+  Frame frame = CurrentFrame();
+  EXPECT_NE(frame.find_text(ToVisualText("حافظه پایانه دچار مشکل است")), nullptr);
+  rmdir(REC_FILE_NAME[JOURNAL_CONF_ADVICE]);
 }
 
 }  // namespace
