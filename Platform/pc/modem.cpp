@@ -29,7 +29,8 @@ constexpr int kConnectMs = 10000;
 
 struct Modem {
   std::mutex mutex;
-  CallScript script;
+  CallScript script{{"open", "close", "hangup", "status", "statuscall", "sent", "read", "write", "dial", "setparms",
+                     "getparms", "errno"}};
   bool open = false;
   bool parms_set = false;
   int socket = -1;

@@ -51,6 +51,8 @@ void register_netif_verbs() {
     char* end = nullptr;
     long flags = std::strtol(words[1].c_str(), &end, 0);
     if (*end != 0) return "ERR flags: " + words[1];
+    if (n.table.count(words[0]) == 0 && (n.table.size() >= 8 || words[0].size() > 15))
+      return "ERR at most 8 interfaces of up to 15 characters";
     Interface i;
     i.flags = int(flags);
     if (words[2] == "none") {

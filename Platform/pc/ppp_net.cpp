@@ -28,7 +28,8 @@ namespace {
 
 struct Ppp {
   std::mutex mutex;
-  CallScript script;
+  CallScript script{
+      {"check", "login", "logout", "socket", "addrset", "connect", "send", "recv", "setsockopt", "close"}};
   bool up[8] = {};
 };
 

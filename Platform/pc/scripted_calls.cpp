@@ -24,10 +24,19 @@ std::optional<long long> CallScript::take(const std::string& call) {
   return std::nullopt;
 }
 
-void CallScript::push(const std::string& call, const std::vector<long long>& values) {
+bool CallScript::known(const std::string& call) const {
+  for (const std::string& n : names_)
+    if (n == call) return true;
+  return false;
+}
+
+bool CallScript::push(const std::string& call, const std::vector<long long>& values) {
+  if (!known(call)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   auto& q = queued_[call];
+  if (q.size() + values.size() > kMaxQueued) return false;
   q.insert(q.end(), values.begin(), values.end());
+  return true;
 }
 
 void CallScript::hold(const std::string& call, std::optional<long long> value) {
@@ -101,6 +110,7 @@ std::optional<std::string> answer_script_verb(CallScript& script, const std::str
     std::string call = rest.substr(0, blank);
     std::string values = blank == std::string::npos ? "" : trim(rest.substr(blank + 1));
     if (call.empty() || values.empty()) return "ERR usage: " + sub + " CALL " + (sub == "hold" ? "V|-" : "V,V,...");
+    if (!script.known(call)) return "ERR no such call: " + call;
     if (sub == "hold" && values == "-") {
       script.hold(call, std::nullopt);
       return std::string("OK");
@@ -109,8 +119,8 @@ std::optional<std::string> answer_script_verb(CallScript& script, const std::str
     if (!list || (sub == "hold" && list->size() != 1)) return std::string("ERR not a number list: ") + values;
     if (sub == "hold")
       script.hold(call, list->front());
-    else
-      script.push(call, *list);
+    else if (!script.push(call, *list))
+      return "ERR at most " + std::to_string(CallScript::kMaxQueued) + " values wait for a call";
     return std::string("OK");
   }
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display_frame.h"  // json_text
@@ -19,9 +20,15 @@ namespace pc {
 
 class CallScript {
  public:
+  // calls: the names that can be scripted (others are refused).
+  explicit CallScript(std::vector<std::string> calls) : names_(std::move(calls)) {}
+  bool known(const std::string& call) const;
   // The next scripted result of call: the queue's first, else the held one.
   std::optional<long long> take(const std::string& call);
-  void push(const std::string& call, const std::vector<long long>& values);
+  // false (nothing queued) for an unknown call or when its queue would pass
+  // kMaxQueued values.
+  bool push(const std::string& call, const std::vector<long long>& values);
+  static constexpr size_t kMaxQueued = 256;
   void hold(const std::string& call, std::optional<long long> value);
   void record(const std::string& json);
   std::string calls_json();
@@ -32,6 +39,7 @@ class CallScript {
   size_t count(const std::string& call);
 
  private:
+  const std::vector<std::string> names_;
   std::mutex mutex_;
   std::map<std::string, std::deque<long long>> queued_;
   std::map<std::string, long long> held_;

@@ -37,7 +37,8 @@ namespace {
 
 struct Wnet {
   std::mutex mutex;
-  CallScript script;
+  CallScript script{{"type", "state", "setstate", "start", "stop", "param", "pppready", "pppauth", "readyclose",
+                     "pppclose", "connect", "send", "recv", "simid", "cell", "neighbours", "attach", "select"}};
   int state = WNET_STATE_OFF;
   std::vector<int> ppp_codes;
   std::string simid = "89980000000000000000";
@@ -67,14 +68,13 @@ void register_wnet_verbs() {
     if (sub == "state") {
       auto list = parse_number_list(rest);
       if (!list) return "ERR usage: wnet state V,...";
-      w.script.push("state", *list);
-      return "OK";
+      return w.script.push("state", *list) ? "OK" : "ERR too many states waiting";
     }
     if (sub == "ppp-codes") {
       std::vector<int> codes;
       if (rest != "-") {
         auto list = parse_number_list(rest);
-        if (!list) return "ERR usage: wnet ppp-codes C,...|-";
+        if (!list || list->size() > 64) return "ERR usage: wnet ppp-codes C,...|- (at most 64)";
         for (long long c : *list) codes.push_back(int(c));
       }
       std::lock_guard<std::mutex> lock(w.mutex);

@@ -1,13 +1,13 @@
 // The link configuration record of the older communication library (CommCfg, 652
 // bytes; two copies inside stPosParam), the fields of stPosParam's reserved bytes
-// 300-511 that the library and its link driver use, the capability record
-// (gstPosCapability), the transaction-control record (stTransCtrl), and the files
-// "SysParam.log" and "ctrl.log" they are written to.
+// 300-511 that the library and its link driver use, and the capability bits it
+// asks of gstPosCapability (ParamRecords.h).
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ParamRecords.h"
 #include "PosParam.h"
 
 // Link types of CommCfg.ucType.
@@ -54,43 +54,16 @@ typedef struct PosParamLinkFields {
 } PosParamLinkFields;
 #pragma pack(pop)
 
-// Capability flags of PosCapability.nFlags.
-#define CAP_BASE 0x01
-#define CAP_MODEM 0x02
-#define CAP_LAN 0x04
-#define CAP_WIRELESS_8 0x08
-#define CAP_WIRELESS_16 0x10
-#define CAP_WIFI 0x20
-#define CAP_MODEM_PPP 0x40
-
-typedef struct PosCapability {
-  uint32_t nFlags;          // CAP_*
-  uint8_t ucModel;          // terminal model
-  uint8_t ucColourDisplay;  // 1 unless the display is 128 x 64
-  uint8_t ucModuleKind;     // 6 for models 4 and 5
-  uint8_t ucStatusAtRight;  // 1: the wireless status code goes to column 268, row 10
-  uint32_t nModemSpeed;
-  uint32_t nLineSpeed;
-  uint8_t ucSerialPort;  // logical port of the serial link settings
-} PosCapability;
-
-#define TRANSCTRL_SIZE 4044
-// The transaction-control record written to "ctrl.log".
-typedef struct TransCtrl {
-  uint8_t aucData[TRANSCTRL_SIZE];
-} TransCtrl;
-
-extern PosCapability gstPosCapability;
-extern TransCtrl stTransCtrl;
+// Capability bits of gstPosCapability.ucFlags that the library asks for.
+#define COMM_CAP_MODEM 0x02
+#define COMM_CAP_LAN 0x04
+#define COMM_CAP_WIRELESS_8 0x08
+#define COMM_CAP_WIRELESS_16 0x10
+#define COMM_CAP_WIFI 0x20
+#define COMM_CAP_MODEM_PPP 0x40
 
 // Copy 0 (the terminal's link) or 1 (the management download's) of stPosParam.
 CommCfg* PosCommCfg(int copy);
 PosParamLinkFields* PosLinkFields(void);
 // Both CommCfg copies of no type, the connect switch '0'.
 void CommConfigDefaults(void);
-
-// Writes stPosParam to "SysParam.log" at offset 0 (the file made mode 0600): its
-// layout as it is, every password zeroed (PosParamWrittenCopy). 0, or the errno.
-int WriteSysParamLog(void);
-// Writes stTransCtrl to "ctrl.log" the same way. 0, or the errno.
-int WriteCtrlLog(void);

@@ -48,6 +48,16 @@ static int Fail(int family, int code) {
 
 static uint32_t Elapsed(uint32_t start) { return sysGetTimerCount() - start; }
 
+// Shows the whole seconds since start as "(%d)" at (x, row) when they changed
+// since *shown.
+static void ShowSeconds(int x, int row, uint32_t start, int* shown) {
+  int seconds = (int)(Elapsed(start) / 1000);
+  if (seconds == *shown) return;
+  *shown = seconds;
+  lcdDisplay(x, row, LCD_MODE_ROW, "(%d)", seconds);
+  lcdFlip();
+}
+
 static int EscPressed(void) { return kbhit() && kbGetKey() == KEY_ESC; }
 
 static size_t Len(const char* field, size_t size) { return strnlen(field, size); }
@@ -77,17 +87,20 @@ void CommAuxHook(int first, int second) {
 
 // Whether cfg may be used: -1 refused, -2 unknown type, 0 accepted.
 static int ValidateConfig(const CommCfg* cfg, int detect) {
-  uint32_t caps = gstPosCapability.nFlags;
+  uint32_t caps = gstPosCapability.ucFlags;
   switch (cfg->ucType) {
     case COMM_TYPE_SERIAL: {
       size_t n = Len(cfg->szSerialSettings, sizeof cfg->szSerialSettings);
       return n >= 10 && n <= 20 ? 0 : -1;
     }
-    case COMM_TYPE_MODEM: return (caps & CAP_MODEM) && !FIELD_EMPTY(cfg->szPhone) && cfg->ucModemMode <= 1 ? 0 : -1;
-    case COMM_TYPE_LAN: return (caps & CAP_LAN) && !FIELD_EMPTY(cfg->szLanIp) && !FIELD_EMPTY(cfg->szLanPort) ? 0 : -1;
+    case COMM_TYPE_MODEM:
+      return (caps & COMM_CAP_MODEM) && !FIELD_EMPTY(cfg->szPhone) && cfg->ucModemMode <= 1 ? 0 : -1;
+    case COMM_TYPE_LAN:
+      return (caps & COMM_CAP_LAN) && !FIELD_EMPTY(cfg->szLanIp) && !FIELD_EMPTY(cfg->szLanPort) ? 0 : -1;
     case COMM_TYPE_WIRELESS_8:
     case COMM_TYPE_WIRELESS_16: {
-      if (!(caps & (CAP_WIRELESS_8 | CAP_WIRELESS_16)) || FIELD_EMPTY(cfg->szApn) || FIELD_EMPTY(cfg->szHostIp))
+      if (!(caps & (COMM_CAP_WIRELESS_8 | COMM_CAP_WIRELESS_16)) || FIELD_EMPTY(cfg->szApn) ||
+          FIELD_EMPTY(cfg->szHostIp))
         return -1;
       if (detect) {
         LinkShowLine(4, "لطفا منتظر بمانید");
@@ -99,9 +112,9 @@ static int ValidateConfig(const CommCfg* cfg, int detect) {
       return 0;
     }
     case COMM_TYPE_WIFI:
-      return (caps & CAP_WIFI) && !FIELD_EMPTY(cfg->szWifiIp) && !FIELD_EMPTY(cfg->szWifiPort) ? 0 : -1;
+      return (caps & COMM_CAP_WIFI) && !FIELD_EMPTY(cfg->szWifiIp) && !FIELD_EMPTY(cfg->szWifiPort) ? 0 : -1;
     case COMM_TYPE_MODEM_PPP:
-      return (caps & CAP_MODEM_PPP) && !FIELD_EMPTY(cfg->szHostIp) && !FIELD_EMPTY(cfg->szHostPort) ? 0 : -1;
+      return (caps & COMM_CAP_MODEM_PPP) && !FIELD_EMPTY(cfg->szHostIp) && !FIELD_EMPTY(cfg->szHostPort) ? 0 : -1;
     default: return -2;
   }
 }
@@ -176,11 +189,11 @@ int CommInitModule(const CommCfg* cfg) {
     }
     case COMM_TYPE_WIRELESS_8:
     case COMM_TYPE_WIRELESS_16:
-      if (gstPosCapability.nFlags & CAP_WIFI) WnetSelectModule(0);
+      if (gstPosCapability.ucFlags & COMM_CAP_WIFI) WnetSelectModule(0);
       rc = WnetStartWithParams(cfg);
       break;
     case COMM_TYPE_WIFI:
-      if (gstPosCapability.nFlags & (CAP_WIRELESS_8 | CAP_WIRELESS_16)) WnetSelectModule(1);
+      if (gstPosCapability.ucFlags & (COMM_CAP_WIRELESS_8 | COMM_CAP_WIRELESS_16)) WnetSelectModule(1);
       rc = IsWifiCapable();
       break;
     default: rc = 0; break;
@@ -293,15 +306,14 @@ static int PppDialFull(void) {
   uint32_t start = sysGetTimerCount();
   int attempt = 1;
   int failedConnects = 0;
+  int shown = -1;
   for (;;) {
-    uint32_t spent = Elapsed(start);
-    if (spent > s_stWorkCfg.nConnectLimitMs || failedConnects >= 3) {
+    if (Elapsed(start) > s_stWorkCfg.nConnectLimitMs || failedConnects >= 3) {
       CommPppClose(1);
       return COMM_ERR_PPP | COMM_DETAIL_LIMIT;
     }
     if (EscPressed()) return 1;
-    lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", (int)(spent / 1000));
-    lcdFlip();
+    ShowSeconds(155, 9, start, &shown);
     int check = PPPCheck(PPP_DEV_MODEM);
     if (check == PPP_LINK_SETTING_UP) {
       sysDelayMs(400);
@@ -432,14 +444,13 @@ static int SerialRecvRaw(uint8_t* buffer, int capacity, int limitSeconds, int* o
   uint32_t start = sysGetTimerCount();
   int rc = 0;
   int got = 0;
+  int shown = -1;
   for (;;) {
-    uint32_t spent = Elapsed(start);
-    if (spent >= (uint32_t)limitSeconds * 1000u) {
+    if (Elapsed(start) >= (uint32_t)limitSeconds * 1000u) {
       rc = -4;
       break;
     }
-    lcdDisplay(87, 4, LCD_MODE_ROW, "(%d)", (int)(spent / 1000));
-    lcdFlip();
+    ShowSeconds(87, 4, start, &shown);
     int check = portCheckRecvBuf(port);
     if (check == 1) break;
     if (check != 0) {
@@ -469,13 +480,12 @@ static int ModemRecv(uint8_t* buffer, int capacity, int limitSeconds, int* outLe
   int stream = s_stWorkCfg.ucModemMode == 1;
   int got = 0;
   int need = 2;  // message mode: the length bytes, then the whole message
+  int shown = -1;
   while (Elapsed(start) < limitMs) {
-    int seconds = (int)(Elapsed(start) / 1000);
     if (stream)
-      lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", seconds);
+      ShowSeconds(155, 9, start, &shown);
     else
-      lcdDisplay(87, 4, LCD_MODE_ROW, "(%d)", seconds);
-    lcdFlip();
+      ShowSeconds(87, 4, start, &shown);
     int room = stream ? capacity - got : need - got;
     if (room <= 0) {  // a full buffer ends a stream
       if (outLength != NULL) *outLength = got;
@@ -517,9 +527,9 @@ static int PppRecv(uint8_t* buffer, int capacity, int limitSeconds, int* outLeng
   uint32_t start = sysGetTimerCount();
   int got = 0;
   int need = 4;
+  int shown = -1;
   while (Elapsed(start) < (uint32_t)limitSeconds * 1000u) {
-    lcdDisplay(155, 9, LCD_MODE_ROW, "(%d)", (int)(Elapsed(start) / 1000));
-    lcdFlip();
+    ShowSeconds(155, 9, start, &shown);
     int n = NetRecv(s_nPppSocket, buffer + got, need - got, 0);
     if (n <= 0) {
       sysDelayMs(20);

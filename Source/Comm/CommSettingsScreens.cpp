@@ -7,8 +7,8 @@
 #include "CommLibrary.h"
 #include "LinkMessages.h"
 #include "VisualText.h"
+#include "kb_string.h"
 #include "keypad.h"
-#include "keypad_string.h"
 #include "lcd.h"
 
 static void ShowTitle(const char* title) {
@@ -24,14 +24,15 @@ int CommModemDefaults(void) {
   return 0;
 }
 
-// Edits field (room bytes) under prompt with up to maxLength characters; a changed
-// entry replaces it. 0, or 1 when the entry was cancelled or timed out.
-static int EditField(const char* prompt, char* field, size_t room, int maxLength, unsigned int mode) {
+// Edits the digits of field (room bytes) under prompt, up to maxLength of them; a
+// changed entry replaces it. 0, or 1 when the entry was cancelled or timed out.
+static int EditField(const char* prompt, char* field, size_t room, int maxLength) {
   ShowTitle("تنظیم ارتباطات");
   LinkShowLine(2, prompt);
+  lcdFlip();
   char text[32];
   snprintf(text, sizeof text, "%.*s", maxLength, field);
-  int rc = kbGetString(mode, 0, maxLength, PosParamInputTimeout() * 1000, text);
+  int rc = kbGetString(KB_STRING_KEEP, 0, maxLength, PosParamInputTimeout(), text);
   if (rc < 0) return 1;
   if (strcmp(text, field) != 0) snprintf(field, room, "%.*s", (int)room - 1, text);
   return 0;
@@ -39,12 +40,37 @@ static int EditField(const char* prompt, char* field, size_t room, int maxLength
 
 int CommPhoneNumbersScreen(void) {
   PosParamLinkFields* f = PosLinkFields();
-  if (EditField("پیش شماره تلفن:", f->szDialPrefix, sizeof f->szDialPrefix, 9, 0) != 0) return 1;
-  WriteCtrlLog();
+  if (EditField("پیش شماره تلفن:", f->szDialPrefix, sizeof f->szDialPrefix, 9) != 0) return 1;
+  SaveCtrlLog();
   static const char* const kPrompts[3] = {"ورود شماره اول:", "ورود شماره دوم:", "ورود شماره سوم:"};
   for (int n = 0; n < 3; n++)
-    if (EditField(kPrompts[n], f->szPhoneNumbers[n], sizeof f->szPhoneNumbers[n], 14, KB_STRING_DIGITS) != 0) return 1;
+    if (EditField(kPrompts[n], f->szPhoneNumbers[n], sizeof f->szPhoneNumbers[n], 14) != 0) return 1;
   return 0;
+}
+
+// Edits the serial settings text (start: text; room for maxLength characters) on
+// row 6: any character key appends up to maxLength, Back removes the last, Enter
+// accepts at minLength, Esc or a key wait of timeoutMs ends it. The length, or -1.
+static int EditSettingsText(char* text, int minLength, int maxLength, int timeoutMs) {
+  char value[32];
+  snprintf(value, sizeof value, "%.*s", maxLength, text);
+  int length = (int)strlen(value);
+  for (;;) {
+    lcdClrLine(6, 6);
+    lcdDisplay(0, 6, LCD_MODE_ROW | LCD_MODE_RIGHT, "%s", value);
+    lcdFlip();
+    int key = kbGetKeyMs(timeoutMs);
+    if (key == KEY_ESC || key == KEY_TIMEOUT) return -1;
+    if (key == KEY_ENTER && length >= minLength) {
+      memcpy(text, value, (size_t)length + 1);
+      return length;
+    }
+    if (key == KEY_BACK && length > 0) value[--length] = 0;
+    if (key >= 0x20 && key < 0x7F && length < maxLength) {
+      value[length++] = (char)key;
+      value[length] = 0;
+    }
+  }
 }
 
 static void ShowSerialChoice(int framed) {
@@ -80,13 +106,12 @@ int SerialSettings(void) {
     if (key == KEY_ESC || key == KEY_TIMEOUT) break;
   }
   cfg->ucSerialFraming = (uint8_t)framed;
-  cfg->ucSerialPort = gstPosCapability.ucSerialPort;
 
   lcdCls();
   lcdDisplay(0, 1, LCD_MODE_ROW, "%s", "SETUP SERIES");
   char text[21];
   snprintf(text, sizeof text, "%.20s", cfg->szSerialSettings);
-  if (kbGetString(0, 10, 20, PosParamInputTimeout() * 1000, text) < 0) return 1;
+  if (EditSettingsText(text, 10, 20, PosParamInputTimeout() * 1000) < 0) return 1;
   snprintf(cfg->szSerialSettings, sizeof cfg->szSerialSettings, "%s", text);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "QELUIDisplay.h"
 #include "VisualText.h"
 #include "keypad.h"
 #include "lcd.h"
@@ -12,7 +13,11 @@ uint32_t g_nLinkStatusTick;
 
 void LinkShowLine(int line, const char* text) {
   if (text == NULL) return;
-  lcdDisplay(0, line, LCD_MODE_ROW | LCD_MODE_CENTER, "%s", ToVisualText(text));
+  const char* visual = ToVisualText(text);
+  // Through the display object when there is one: a line wider than the screen is
+  // drawn in a smaller size of its font instead of being cut.
+  if (DispText(0, line * LCD_ROW_HEIGHT, 320, LCD_ROW_HEIGHT, 1, visual, 0, 0) == 0) return;
+  lcdDisplay(0, line, LCD_MODE_ROW | LCD_MODE_CENTER, "%s", visual);
 }
 
 void LinkClearBody(void) { lcdClrLine(2, 7); }
@@ -60,10 +65,5 @@ void ShowLinkStatus(int quiet, const char* line1, const char* line2) {
   LinkClearBody();
   LinkShowLine(4, line1);
   if (line2 != NULL && line2[0] != 0) LinkShowLine(7, line2);
-  lcdFlip();
-}
-
-void DispRecvTime(int seconds) {
-  lcdDisplay(145, 8, LCD_MODE_ROW, "(%02d)", seconds);
   lcdFlip();
 }

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "TextRowScreens.h"  // DispRecvTime, the receive time left that wc_recv_data shows
+
 // Draws text centred on display row line (Farsi put into visual order).
 void LinkShowLine(int line, const char* text);
 // Clears rows 2 to 7.
@@ -26,5 +28,3 @@ int ShowCommError(int code, int err);
 void ShowLinkStatus(int quiet, const char* line1, const char* line2);
 // Tick of the last link status shown.
 extern uint32_t g_nLinkStatusTick;
-// The receive time left, "(%02d)" at column 145, row 8; wc_recv_data calls it.
-void DispRecvTime(int seconds);

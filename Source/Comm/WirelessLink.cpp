@@ -51,7 +51,7 @@ static int ModuleStateWait(int state) {
   return 0;
 }
 
-int IsWifiCapable(void) { return (gstPosCapability.nFlags & CAP_WIFI) ? 0 : -2; }
+int IsWifiCapable(void) { return (gstPosCapability.ucFlags & COMM_CAP_WIFI) ? 0 : -2; }
 int IsWifiPresent(void) { return IsWifiCapable(); }
 int GetTcpSocket(void) { return g_nTcpSocket; }
 int GetPppHandle(void) { return g_nPppHandle; }
@@ -61,11 +61,13 @@ void LinkDriverHook(int first, int second) {
 }
 
 int DetectWirelessType(void) {
-  if ((gstPosCapability.nFlags & (CAP_WIRELESS_8 | CAP_WIRELESS_16)) == 0) return 0;
+  if ((gstPosCapability.ucFlags & (COMM_CAP_WIRELESS_8 | COMM_CAP_WIRELESS_16)) == 0) return 0;
   switch (wc_get_wirelesstype()) {
-    case 2: gstPosCapability.nFlags = (gstPosCapability.nFlags | CAP_WIRELESS_8) & ~(uint32_t)CAP_WIRELESS_16; return 8;
+    case 2:
+      gstPosCapability.ucFlags = (uint8_t)((gstPosCapability.ucFlags | COMM_CAP_WIRELESS_8) & ~COMM_CAP_WIRELESS_16);
+      return 8;
     case 1:
-      gstPosCapability.nFlags = (gstPosCapability.nFlags | CAP_WIRELESS_16) & ~(uint32_t)CAP_WIRELESS_8;
+      gstPosCapability.ucFlags = (uint8_t)((gstPosCapability.ucFlags | COMM_CAP_WIRELESS_16) & ~COMM_CAP_WIRELESS_8);
       return 16;
     default: return 0;
   }
@@ -83,7 +85,7 @@ int PppStatusCallback(int code) {
     case 2028:
     case 2031:
     case 2034:
-      if (gstPosCapability.ucStatusAtRight)
+      if (gstPosCapability.bColour)
         lcdDisplay(268, 10, LCD_MODE_ROW, "%d", code);
       else
         lcdDisplay(104, 7, LCD_MODE_ROW, "%d", code);
@@ -167,7 +169,7 @@ int WcTcpConnect(int flag) {
   int rc = wc_tcpip_connect(&request);
   if (rc >= 0) {
     if (!tms && request.answered == 2) stPosParam.ucFirstHost = second ? 1 : 2;
-    WriteSysParamLog();
+    SaveSysParamLog();
     return rc;
   }
   if (rc == -2) {
@@ -276,7 +278,7 @@ static int GprsPppWait(void) {
     int rc = wc_wait_ppp_ready(PppStatusCallback, WcCancelCallback);
     if (rc == 0) {
       wc_get_pppauth(stPosParam.szPppAuth, sizeof stPosParam.szPppAuth);
-      WriteSysParamLog();
+      SaveSysParamLog();
       return 0;
     }
     if (rc == -2) {

@@ -60,7 +60,7 @@ class CommLibraryTest : public ::testing::Test {
     stPosParam.ucFirstHost = 1;
     CommConfigDefaults();
     memset(&gstPosCapability, 0, sizeof gstPosCapability);
-    gstPosCapability.nFlags = CAP_BASE | CAP_MODEM | CAP_LAN | CAP_WIFI | CAP_MODEM_PPP | CAP_WIRELESS_8;
+    gstPosCapability.ucFlags = COMM_CAP_MODEM | COMM_CAP_LAN | COMM_CAP_WIFI | COMM_CAP_MODEM_PPP | COMM_CAP_WIRELESS_8;
     PosCom.nLinkState = 0;
     for (const char* family : {"modem", "ppp", "wnet"}) Cmd(std::string(family) + " reset");
     portClose(kPort);
@@ -233,7 +233,7 @@ TEST_F(CommLibraryTest, configurations_are_checked_by_type) {
     EXPECT_EQ(CommSetConfig(&c.cfg, c.detect), c.result);
   }
   EXPECT_EQ(CommSetConfig(nullptr, 0), -1);
-  gstPosCapability.nFlags &= ~uint32_t(CAP_MODEM);
+  gstPosCapability.ucFlags &= uint8_t(~COMM_CAP_MODEM);
   CommCfg modem = Modem(0);
   EXPECT_EQ(CommSetConfig(&modem, 0), -1) << "no modem in the terminal";
   // A refused configuration leaves the working one as it was.
@@ -395,7 +395,7 @@ TEST_F(CommLibraryTest, modem_dial_ends_at_the_limit_and_after_four_attempts_and
 TEST_F(CommLibraryTest, ppp_link_connects_to_the_normalised_address_and_reads_a_decimal_length_message) {
   LoopbackListener host;
   CommCfg cfg = Ppp("127.000.000.001", host.port());
-  gstPosCapability.nFlags |= CAP_MODEM_PPP;
+  gstPosCapability.ucFlags |= COMM_CAP_MODEM_PPP;
   ASSERT_EQ(CommSetConfig(&cfg, 0), 0);
   Cmd("ppp result check -1032,-5");  // being set up, then down: a login
   ASSERT_EQ(CommDial(1), 0);
@@ -468,6 +468,78 @@ TEST_F(CommLibraryTest, dotted_addresses_lose_their_leading_zeros) {
   }
   in_addr a;
   EXPECT_EQ(inet_pton(AF_INET, "010.000.001.020", &a), 0) << "and would not take the form with zeros";
+}
+
+TEST_F(CommLibraryTest, init_module_and_pre_dial_prepare_the_link_of_the_type) {
+  // Modem: no modem open yet, so it is opened; the dial parameters are set when
+  // they differ; the quiet pre-dial sets them and dials at the first ready status.
+  CommCfg modem = Modem(0);
+  modem.aucDialParms[0] = 7;
+  EXPECT_EQ(CommInitModule(&modem), 0);
+  std::string calls = Cmd("modem calls");
+  EXPECT_NE(calls.find("\"device\":\"/dev/ttyS1\""), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\"call\":\"setparms\""), std::string::npos) << calls;
+  Cmd("modem calls clear");
+  Cmd("modem result dial 0");  // dialling starts; the line is not up yet
+  CommSetDialNotice(1);
+  EXPECT_EQ(CommDial(0), 0);
+  EXPECT_TRUE(Shown(CurrentFrame(), "شروع شماره گیری"));
+  EXPECT_NE(Cmd("modem calls").find("\"call\":\"dial\""), std::string::npos);
+  // A modem that cannot be opened: -8.
+  CommLibraryReset();
+  Cmd("modem hold open -1");
+  EXPECT_EQ(CommInitModule(&modem), -8);
+  Cmd("modem hold open -");
+
+  // Wireless: the module is chosen when the terminal has Wi-Fi too, and started.
+  CommCfg wireless;
+  memset(&wireless, 0, sizeof wireless);
+  wireless.ucType = COMM_TYPE_WIRELESS_8;
+  strcpy(wireless.szApn, "mcinet");
+  strcpy(wireless.szHostIp, "10.0.0.1");
+  strcpy(wireless.szPassword, "ppp-secret");
+  EXPECT_EQ(CommInitModule(&wireless), 0);
+  calls = Cmd("wnet calls");
+  EXPECT_NE(calls.find("\"call\":\"select\",\"module\":0"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\"apn\":\"mcinet\""), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("ppp-secret"), std::string::npos);
+
+  // Wi-Fi: selected beside the wireless module; the result says whether there is Wi-Fi.
+  CommCfg wifi;
+  memset(&wifi, 0, sizeof wifi);
+  wifi.ucType = COMM_TYPE_WIFI;
+  strcpy(wifi.szWifiIp, "10.0.0.1");
+  strcpy(wifi.szWifiPort, "8000");
+  EXPECT_EQ(CommInitModule(&wifi), 0);
+  EXPECT_NE(Cmd("wnet calls").find("\"call\":\"select\",\"module\":1"), std::string::npos);
+  EXPECT_EQ(CommLastInitResult(), 0);
+
+  // PPP pre-dial: a login when the link is down; the result is the bare family.
+  LoopbackListener host;
+  CommCfg ppp = Ppp("127.0.0.1", host.port());
+  ASSERT_EQ(CommSetConfig(&ppp, 0), 0);
+  EXPECT_EQ(CommDial(0), COMM_ERR_PPP);
+  EXPECT_NE(Cmd("ppp calls").find("\"call\":\"login\""), std::string::npos);
+}
+
+TEST_F(CommLibraryTest, ppp_dial_shows_the_seconds_and_ends_at_the_connect_limit_and_close_forgets_the_link) {
+  CommCfg cfg = Ppp("127.0.0.1", 9, 500);
+  ASSERT_EQ(CommSetConfig(&cfg, 0), 0);
+  Cmd("ppp hold check -1032");
+  EXPECT_EQ(CommDial(1), 0x20003E8);
+  // The elapsed seconds at column 155 of row 9 (below the drawing area, where the
+  // layout puts them).
+  bool seconds = false;
+  for (const FrameItem& t : CurrentFrame().texts()) seconds |= t.at_x == 155 && t.at_y == 9 && t.text[0] == '(';
+  EXPECT_TRUE(seconds);
+  Cmd("ppp hold check -");
+  InitCommTid = 5;
+  EXPECT_EQ(CommClose(COMM_TYPE_MODEM_PPP), 0);
+  EXPECT_EQ(InitCommTid, -1);
+  InitCommTid = 5;
+  EXPECT_EQ(CommClose(77), -2);
+  EXPECT_EQ(InitCommTid, -1) << "for any type";
+  EXPECT_NE(Cmd("ppp calls").find("\"call\":\"logout\""), std::string::npos);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ class CommSettingsScreensTest : public ::testing::Test {
     stPosParam.nInputTimeout = 60;
     CommConfigDefaults();
     memset(&gstPosCapability, 0, sizeof gstPosCapability);
-    gstPosCapability.ucSerialPort = 6;
   }
   ScreenHome screen_{4};
 };
@@ -58,7 +57,6 @@ TEST_F(CommSettingsScreensTest, serial_settings_choose_the_framing_and_edit_the_
     t.Join();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(cfg->ucSerialFraming, c.framing);
-    EXPECT_EQ(cfg->ucSerialPort, 6) << "the port of the capability record";
   }
 
   // The text: 9 characters are not taken; 10 are; Esc leaves it as it was.
@@ -90,7 +88,7 @@ TEST_F(CommSettingsScreensTest, phone_numbers_replace_what_changed_and_the_prefi
   PosParamLinkFields* f = PosLinkFields();
   strcpy(f->szPhoneNumbers[1], "0212222");
   strcpy(f->szPhoneNumbers[2], "0213333");
-  stTransCtrl.aucData[0] = 0x5A;
+  stTransCtrl.bytes[0] = 0x5A;
   int rc = -99;
   ScreenThread t([&] { rc = CommPhoneNumbersScreen(); });
   t.WaitShown();
@@ -111,7 +109,7 @@ TEST_F(CommSettingsScreensTest, phone_numbers_replace_what_changed_and_the_prefi
   EXPECT_STREQ(f->szPhoneNumbers[1], "0212222");
   EXPECT_STREQ(f->szPhoneNumbers[2], "0213333");
   std::string ctrl = ReadFileBytes(screen_.home().path("app/ctrl.log"));
-  ASSERT_EQ(ctrl.size(), size_t(TRANSCTRL_SIZE));
+  ASSERT_EQ(ctrl.size(), size_t(TRANS_CTRL_SIZE));
   EXPECT_EQ(uint8_t(ctrl[0]), 0x5A);
   struct stat st;
   ASSERT_EQ(stat(screen_.home().path("app/ctrl.log").c_str(), &st), 0);

@@ -45,7 +45,7 @@ class WirelessLinkTest : public ::testing::Test {
     stPosParam.ucFirstHost = 1;
     CommConfigDefaults();
     memset(&gstPosCapability, 0, sizeof gstPosCapability);
-    gstPosCapability.nFlags = CAP_BASE | CAP_LAN | CAP_WIFI | CAP_WIRELESS_8;
+    gstPosCapability.ucFlags = COMM_CAP_LAN | COMM_CAP_WIFI | COMM_CAP_WIRELESS_8;
     PosCom.nLinkState = 0;
     g_nTcpSocket = g_nPppHandle = -1;
     g_bKeepWnetStarted = g_bPreConnected = g_nLastPppStatus = g_bPppWaitCancelled = 0;
@@ -299,6 +299,27 @@ TEST_F(WirelessLinkTest, attach_retries_until_it_succeeds_or_the_limit) {
   Cmd("wnet hold attach -7");
   EXPECT_EQ(WnetAttachRetry(2000), -7);
   EXPECT_NE(Cmd("wnet calls").find("\"call\":\"attach\",\"on\":0"), std::string::npos) << "detached at the limit";
+}
+
+TEST_F(WirelessLinkTest, during_a_management_download_the_second_configuration_gives_the_one_host) {
+  LoopbackListener tms;
+  RefusingPort host1;
+  Hosts(host1.port(), host1.port());
+  CommCfg* second = PosCommCfg(1);
+  second->ucType = COMM_TYPE_WIRELESS_8;
+  second->nConnectLimitMs = 20000;
+  strcpy(second->szHostIp, "127.0.0.1");
+  snprintf(second->szHostPort, sizeof second->szHostPort, "%u", tms.port());
+  PosCom.nLinkState = POS_LINK_TMS_DOWNLOAD;
+  int s = WcTcpConnect(1);
+  PosCom.nLinkState = 0;
+  ASSERT_GE(s, 0);
+  close(s);
+  std::string calls = Cmd("wnet calls");
+  EXPECT_NE(calls.find("\"ip2\":\"\""), std::string::npos) << "no second host: " << calls;
+  EXPECT_NE(calls.find("\"limit\":20000"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\"link\":1"), std::string::npos) << "the download's type: " << calls;
+  EXPECT_EQ(stPosParam.ucFirstHost, 1);
 }
 
 }  // namespace
