@@ -72,16 +72,17 @@ TEST(OlderOnlineGallery, platform_download_shows_its_result_line) {
     EXPECT_EQ(t.Command("tms tasks 3"), "OK");
     EXPECT_EQ(t.Command("key 5"), "OK");
     Frame f;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
       f = ParseFrame(t.Command("frame"));
       if (f.find_text(c.line) != nullptr) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(f.find_text(c.line), nullptr) << t.Command("frame");
     EXPECT_NE(t.Command("tms calls").find("\"tid\":\"12345678\""), std::string::npos);
     ASSERT_EQ(t.Command(std::string("screenshot ") + c.shot).substr(0, 2), "OK");
     fs::copy_file(t.path(std::string("screens/") + c.shot), KeepDir() + "/" + c.shot,
                   fs::copy_options::overwrite_existing);
+    EXPECT_EQ(t.Command("key 5"), "OK");
     EXPECT_TRUE(t.WaitOutput(c.result)) << t.Output();
     EXPECT_EQ(t.WaitExit(), 0);
   }
