@@ -13,6 +13,7 @@ void register_touch_verbs();
 void register_serial_verbs();
 void register_wifi_verbs();
 void register_prninit_verbs();
+void register_tms_verbs();
 void register_modem_verbs();
 void register_ppp_verbs();
 void register_wnet_verbs();

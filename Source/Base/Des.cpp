@@ -136,10 +136,10 @@ void DesCore(DesState& st, int mode, const unsigned char* in, const unsigned cha
 
 bool HexBlockToBytes(const char* text, unsigned char* bytes) {
   for (int i = 0; i < 16; ++i) {
-    if (HexDigitValue(text[i]) < 0) return false;
+    if (UpperHexDigitValue(text[i]) < 0) return false;
   }
   for (int i = 0; i < 8; ++i)
-    bytes[i] = (unsigned char)(HexDigitValue(text[2 * i]) * 16 + HexDigitValue(text[2 * i + 1]));
+    bytes[i] = (unsigned char)(UpperHexDigitValue(text[2 * i]) * 16 + UpperHexDigitValue(text[2 * i + 1]));
   return true;
 }
 
@@ -319,11 +319,11 @@ void ByteToHex2(unsigned char b, char* out) { ByteToHexPair(b, out); }
 
 void Bytes8ToHex16(const unsigned char* bytes, char* out) { BytesToHexText(out, bytes, 8); }
 
-int HexDigitValue(char ch) { return HexNibble(ch, HEX_UPPER_CASE); }
+int UpperHexDigitValue(char ch) { return HexNibble(ch, HEX_UPPER_CASE); }
 
 int Hex2ToByte(const char* text) {
-  int hi = HexDigitValue(text[0]);
-  int lo = hi < 0 ? -1 : HexDigitValue(text[1]);
+  int hi = UpperHexDigitValue(text[0]);
+  int lo = hi < 0 ? -1 : UpperHexDigitValue(text[1]);
   return (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
 }
 
@@ -351,7 +351,7 @@ int XorHex16(const char* a, const char* b, char* out) {
 int MapHex16(const char* text, const char* alphabet, char* out) {
   char tmp[17];
   for (int i = 0; i < 16; ++i) {
-    int v = HexDigitValue(text[i]);
+    int v = UpperHexDigitValue(text[i]);
     if (v < 0) return -1;
     tmp[i] = alphabet[v];
   }

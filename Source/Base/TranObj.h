@@ -113,7 +113,7 @@ typedef struct TranObj {
   int32_t nChargeKind;              // 732
   char szMobileNo[16];              // 736
   int32_t nMultiMerchantIndexCopy;  // 752, the MUlTIMERCHANT index applied (also at 2424)
-  uint8_t r756;
+  uint8_t bKeepOwnCard;  // 756, the record keeps its own card: the kept card of a special sale is not copied in
   uint8_t bRespRecv;    // 757
   uint8_t bVasHost;     // 758, the request goes with the value-added-service host's NII and TPDU
   uint8_t bOnlineDone;  // 759
@@ -152,7 +152,9 @@ typedef struct TranObj {
   char szHostDateTime[13];  // 2683, YYMMDDhhmmss
   uint8_t r2696[44];
   char szMarketName[50];  // 2740
-  uint8_t r2790[18];
+  uint8_t r2790[16];
+  uint8_t bTranExtraData;  // 2806, the request carries extra sale data (SetTranExtraDataFlag); a lost reply is retried
+  uint8_t r2807;
   int32_t nShebaIdx;  // 2808
   uint8_t r2812[12];
   uint8_t bTashim;  // 2824

@@ -96,9 +96,16 @@ int ProcRspPacket(TranObj* rec, PacketBuffers* pk);
 // The exchange of every financial request, reversal and advice over the link
 // the connection worker opened: 0, 4, 5, 6, 7 or 23. bSave 1 for new requests
 // and advices (queued for reversal when financial, trace advanced), 0 for a
-// queued reversal; flag has no effect.
+// queued reversal; flag goes to ExchangeFlagStep first (every caller but the
+// retry of a lost reply passes 1). A usable reply (code other than 91 for the
+// financial types) removes the reversal copies of the request it answers only.
 int SendRecvPacket(int bSave, int flag);
 int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag);
+// What the exchange's second argument does before the request is framed: in
+// this release nothing; QELPOS-legacy steps the trace number back for 0, so a
+// retry goes out under the number of the attempt it repeats.
+// Release twin: see Source/Legacy
+void ExchangeFlagStep(int flag);
 
 // The exchange of the terminal management operations: connects first unless
 // bNoConnect, queues nothing, advances nothing: 0, 4, 5, 6 or 7.
