@@ -30,6 +30,7 @@ CHECK_OFFSET(szSaleId, 637);
 CHECK_OFFSET(nVoucherCount, 728);
 CHECK_OFFSET(nChargeKind, 732);
 CHECK_OFFSET(szMobileNo, 736);
+CHECK_OFFSET(nMerchantIndex, 752);
 CHECK_OFFSET(bRespRecv, 757);
 CHECK_OFFSET(bVasHost, 758);
 CHECK_OFFSET(bOnlineDone, 759);

@@ -112,7 +112,9 @@ typedef struct TranObj {
   int32_t nVoucherCount;  // 728
   int32_t nChargeKind;    // 732
   char szMobileNo[16];    // 736
-  uint8_t r752[5];
+  // 752: the merchant of the multi-merchant set the transaction goes for (1-8).
+  int32_t nMerchantIndex;
+  uint8_t r756;
   uint8_t bRespRecv;    // 757
   uint8_t bVasHost;     // 758, the request goes with the value-added-service host's NII and TPDU
   uint8_t bOnlineDone;  // 759

@@ -1,7 +1,13 @@
 // Screens of the external devices in the kit driver, driven over the control
-// channel: the calculator menu and what each choice stores and shows. The
+// channel: the calculator menu and what each choice stores and shows, the PIN
+// pad picture while a test pad on a pseudo-terminal answers the echo, and the
+// barcode scanner picture while a scanner types a bill barcode. The
 // screenshots are kept for a person to look at (<build>/Tests/e2e-screens).
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +16,7 @@
 
 #include "MessageScreens.h"
 #include "VisualText.h"
+#include "frame_items.h"
 #include "screen_keys.h"
 #include "temp_home.h"
 #include "terminal_process.h"
@@ -77,6 +84,67 @@ TEST_F(DevicesGallery, the_calculator_menu_switches_the_link_and_refuses_it_in_p
     EXPECT_TRUE(t.WaitOutput(c.result)) << t.Output();
     EXPECT_EQ(t.WaitExit(), 0);
   }
+}
+
+// Whether the terminal's frame shows the picture within ms.
+bool WaitPicture(TerminalProcess& t, const std::string& picture, int ms = 10000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    for (const FrameItem& p : ParseFrame(t.Command("frame")).pictures())
+      if (p.file == picture) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_F(DevicesGallery, the_pad_picture_shows_while_a_test_pad_answers_the_echo) {
+  TerminalProcess t;
+  t.SetExecutable("Tests/driver/kit_driver", {"pinpad-echo"});
+  t.Start();
+  ASSERT_TRUE(t.WaitReady()) << t.Output();
+  std::string path = t.Command("serial 0 pty");
+  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  int pad = open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(pad, 0);
+  EXPECT_EQ(t.Command("key enter"), "OK");
+  ASSERT_TRUE(WaitPicture(t, "../images/pinpad.png")) << t.Command("frame");
+  Screenshot(t, "pinpad.png");
+  // The echo command, 300 bytes; the pad acknowledges it. Before it the line
+  // may carry the start-up's debug-log records (the driver turns the log off
+  // only when its screen starts).
+  std::string line;
+  size_t at = std::string::npos;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    at = line.find("ECHOKESTU");
+    if (at != std::string::npos && line.size() >= at + 300) break;
+    pollfd p = {pad, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[512];
+    ssize_t n = read(pad, buf, sizeof buf);
+    if (n > 0) line.append(buf, size_t(n));
+  }
+  ASSERT_NE(at, std::string::npos) << line;
+  EXPECT_EQ(line.substr(at), std::string("ECHOKESTU") + std::string(291, '\0'));
+  EXPECT_TRUE(at == 0 || line.rfind("QELPOS:", 0) == 0) << line.substr(0, at);
+  ASSERT_EQ(write(pad, "ECOK*", 5), 5);
+  EXPECT_TRUE(t.WaitOutput("RESULT 100 \n")) << t.Output();
+  EXPECT_EQ(t.WaitExit(), 0);
+  close(pad);
+}
+
+TEST_F(DevicesGallery, the_scanner_picture_shows_while_a_bill_barcode_is_typed) {
+  TerminalProcess t;
+  t.SetExecutable("Tests/driver/kit_driver", {"barcode-scan"});
+  t.Start();
+  ASSERT_TRUE(t.WaitReady()) << t.Output();
+  ASSERT_TRUE(WaitPicture(t, "../images/barcodescanner.png")) << t.Command("frame");
+  Screenshot(t, "barcode_scanner.png");
+  std::string keys;
+  for (char c : std::string("12345678901230000000045678")) keys += std::string(1, c) + " ";
+  EXPECT_EQ(t.Command("key " + keys + "enter"), "OK");
+  EXPECT_TRUE(t.WaitOutput("RESULT 1 1234567890123 45678\n")) << t.Output();
+  EXPECT_EQ(t.WaitExit(), 0);
 }
 
 }  // namespace
