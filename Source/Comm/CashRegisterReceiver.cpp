@@ -356,7 +356,8 @@ void ExternalDeviceMenu(void) {
   } else if (chosen == 1) {
     if (GetCfgInt("TRANSACTION.PCPOS") == 1) {
       PutCfgData("TERMINAL.ExternalDeviceTYPE", "0", 1);
-      UiShowMessageTimed(MSG_ERROR, "ارتباط با ماشین حساب", "امکان  همزمان پی سی پوز نیست", NULL, 1000);
+      // The titled screen: the timed one would cover the title with the picture.
+      UiShowMessage(MSG_ERROR, "ارتباط با ماشین حساب", "امکان  همزمان پی سی پوز نیست", NULL, 1000);
     } else {
       PutCfgData("TERMINAL.ExternalDeviceTYPE", "3", 1);
       PutCfgData("TRANSACTION.PCPOSSWIPE", "1", 1);
