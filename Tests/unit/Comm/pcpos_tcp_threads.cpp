@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -233,6 +234,37 @@ TEST_F(PcPosTcp, a_fast_sender_is_held_back_by_the_bounded_buffer) {
   // An unbounded buffer would have grown by the 10 MB (and more for its copies);
   // TSan's shadow memory alone takes a few MB.
   EXPECT_LT(std::max(rssMax, RssKb()) - rss0, 8192) << "kB grown while 10 MB passed";
+}
+
+// Writes keep going while clients come and go: a write never reaches the
+// descriptor of a client that left (reused here by files being opened), and
+// under TSan the client socket is never read while the reader drops it.
+TEST_F(PcPosTcp, writes_while_clients_leave_reach_no_other_descriptor) {
+  ASSERT_EQ(PcPosTcpStart(), 0);
+  std::atomic<bool> stop(false);
+  std::thread writer([&stop] {
+    while (!stop) {
+      TcpWriteBytes("w", 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  std::string file = home_.path("app/reuse.bin");
+  for (int round = 0; round < 20; ++round) {
+    int c = Connect(port_);
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(WaitFor([] { return IsPcPosClientConnected() == 0; }, 2000));
+    close(c);
+    // Descriptors freed by the drop are taken by files meanwhile.
+    for (int i = 0; i < 50 && IsPcPosClientConnected() == 0; ++i) {
+      int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      EXPECT_EQ(lseek(fd, 0, SEEK_END), 0) << "a write reached a file";
+      close(fd);
+    }
+    ASSERT_TRUE(WaitFor([] { return IsPcPosClientConnected() == -1; }, 2000));
+  }
+  stop = true;
+  writer.join();
 }
 
 TEST_F(PcPosTcp, five_hundred_start_stop_cycles_leave_no_thread_or_descriptor) {
