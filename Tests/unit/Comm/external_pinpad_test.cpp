@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DebugLog.h"
 #include "ExternalPinpad.h"
@@ -19,8 +20,24 @@
 #include "config.h"
 #include "keypad.h"
 #include "pc_internal.h"
+#include "port.h"
 #include "screen_keys.h"
 #include "temp_home.h"
+
+// The port calls that reach the platform, as "close N" and "open N SETTINGS".
+namespace {
+std::vector<std::string> g_portCalls;
+}  // namespace
+extern "C" int __real_portOpen(int port, const char* settings);
+extern "C" int __real_portClose(int port);
+extern "C" int __wrap_portOpen(int port, const char* settings) {
+  g_portCalls.push_back("open " + std::to_string(port) + " " + (settings ? settings : "null"));
+  return __real_portOpen(port, settings);
+}
+extern "C" int __wrap_portClose(int port) {
+  g_portCalls.push_back("close " + std::to_string(port));
+  return __real_portClose(port);
+}
 
 namespace {
 
@@ -236,6 +253,41 @@ TEST_F(ExternalPinpad, echo_result_code_and_balance) {
   pad_.Answer(300, "");
   EXPECT_EQ(PinpadSendBalance(), 1);
   EXPECT_EQ(Padded(pad_.Command()), "BALANCE*000000990000");
+}
+
+// Each command prepares port 0 before it sends: reopened, or only opened, always
+// with 115200,8,n,1.
+TEST_F(ExternalPinpad, each_command_prepares_port_0_before_sending) {
+  const std::string kOpen = "open 0 115200,8,n,1";
+  const std::string reply = kTrack37 + "0*" + kPinHex + "*37";
+  struct Case {
+    const char* what;
+    int (*command)();
+    size_t length;
+    bool reopens;
+  } cases[] = {
+      {"card and PIN", [] { return PinpadReadTrackPin(0); }, 300, true},
+      {"card", [] { return PinpadReadTrack(0); }, 300, false},
+      {"PIN", [] { return PinpadReadPin(0); }, 300, true},
+      {"echo", [] { return PinpadEcho(); }, 300, false},
+      {"logon", [] { return PinpadLogon(); }, 300, true},
+      {"result code", [] { return PinpadSendResCode(); }, 11, true},
+      {"balance", [] { return PinpadSendBalance(); }, 300, true},
+  };
+  std::memcpy(g_TranObj.szResultCode, "00", 2);
+  for (const Case& c : cases) {
+    pad_.Answer(c.length, reply);
+    g_portCalls.clear();
+    c.command();
+    pad_.Command();
+    std::vector<std::string> want;
+    if (c.reopens) want.push_back("close 0");
+    want.push_back(kOpen);
+    EXPECT_EQ(g_portCalls, want) << c.what;
+    unsigned char b;
+    while (portRecv(0, &b, 0) == 0) {
+    }
+  }
 }
 
 TEST_F(ExternalPinpad, merchants_by_tid_and_mid_skip_empty_slots) {
