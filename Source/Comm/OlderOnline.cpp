@@ -17,17 +17,13 @@
 #include "QELUIDisplay.h"
 #include "RequestBuilders.h"
 #include "SaleTypes.h"
+#include "SpecialSaleHosts.h"
 #include "StoreForward.h"
 #include "TransReceipt.h"
 #include "WifiScan.h"
 #include "Workers.h"
 #include "comms.h"
 #include "config.h"
-
-// The host selection of the special sales: the step that uses them runs only
-// where that module is linked into the program.
-void CopyTempCardToTranObj(void) __attribute__((weak));
-void SetVasNiiTpdu(void) __attribute__((weak));
 
 namespace {
 
@@ -67,10 +63,10 @@ void ApplySaleTypeHost(void) {
   memset(status, 0, sizeof status);
   GetCfgData("SALE_TYPE.STATUS", status, sizeof status);
   if (atoi(status) == 0 || !g_TranObj.bSaleType) return;
-  if (!g_TranObj.bKeepOwnCard && CopyTempCardToTranObj) CopyTempCardToTranObj();
+  if (!g_TranObj.bKeepOwnCard) CopyTempCardToTranObj();
   if (IsSaleType2() || IsSaleType3() || IsSaleType5() || IsSaleType6() || IsSaleType7() || CheckSaleTypePredial()) {
     SetAcquirerNiiTpdu();
-  } else if (SetVasNiiTpdu) {
+  } else {
     SetVasNiiTpdu();
   }
 }
