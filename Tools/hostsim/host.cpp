@@ -90,7 +90,7 @@ std::string MaskPan(const std::string& pan) {
 
 Host::Host(std::string master_key, std::string master_pin_key)
     : master_(std::move(master_key)), master_pin_(std::move(master_pin_key)) {
-  profile_.sheba = {"IR820540102680020817909002", "IR062960000000100324200001", "IR550170000000110658423007"};
+  profile_.sheba = {"IR820540102680020817909002", "IR062960000000100324200001", "IR620170000000110658423007"};
   cards_["5894631234567890"] = "1234";
 }
 

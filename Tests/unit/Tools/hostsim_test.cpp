@@ -673,6 +673,18 @@ TEST_F(HostsimExchange, answers_terminal_management_from_its_profile) {
   ASSERT_EQ(list.size(), 3u * 41u);
   EXPECT_EQ(list[0], '1');
   EXPECT_EQ(list.substr(1, 26), "IR820540102680020817909002");
+  // Every account the host hands out is a valid IBAN (ISO 13616: the number with
+  // its first four characters moved to the end, letters as 10-35, is 1 mod 97).
+  for (size_t at = 1; at + 26 <= list.size(); at += 41) {
+    std::string iban = list.substr(at, 26);
+    std::string moved = iban.substr(4) + iban.substr(0, 4);
+    int rest = 0;
+    for (char ch : moved) {
+      int v = ch >= 'A' && ch <= 'Z' ? ch - 'A' + 10 : ch - '0';
+      rest = (rest * (v >= 10 ? 100 : 10) + v) % 97;
+    }
+    EXPECT_EQ(rest, 1) << iban;
+  }
 
   Message set = term_.Tm("973");
   set.fields[48] = std::string(kTemplate) + "331A" + list.substr(42, 26);
