@@ -13,6 +13,7 @@
 
 #include "ConfigAccess.h"
 #include "Connection.h"
+#include "JournalMaintenance.h"
 #include "MasterKeys.h"
 #include "OlderOnline.h"
 #include "OnlineProc.h"
@@ -62,14 +63,19 @@ TEST(OlderOnlineWithHost, an_approved_retry_leaves_the_first_attempts_reversal_t
   ASSERT_EQ(LoadMasterKeys(), 0);
   OpenConfigStore();
   Journal_Init();
+  // Start-up seeds the trace number before anything is sent.
+  InitTraceNo();
   // The lost reply is waited for 2 s.
   PutCfgData("TRANSACTION.TIMEOUT.RECEIVE.ETH", "2", 1);
 
+  const bool legacy = std::strcmp(ReleaseName(), "QELPOS-legacy") == 0;
   ClearTranObjects();
   KeyInjection();
+  // The earlier release's key injection leaves the trace number to its menu,
+  // which advances it after the exchange.
+  if (legacy) IncreaseTraceNo();
   ResetTranObj();
   ASSERT_EQ(IsPinKeyPresent(), 1) << "the working keys arrived";
-  const bool legacy = std::strcmp(ReleaseName(), "QELPOS-legacy") == 0;
 
   NewRequest(TRANS_BILL);
   ASSERT_EQ(ConnectToHost(0), 0);

@@ -178,6 +178,34 @@ TEST_F(OlderOnlineTest, a_lost_bill_reply_is_asked_again_once_and_the_first_atte
   EXPECT_TRUE(Drawn("../images/Error_Receive.png"));
 }
 
+// The retry across the end of the trace numbers: the earlier release steps back
+// from 1 to 999999 to repeat the first attempt's number, so the approval answers
+// both copies; this release's retry goes out as 000001 and the first attempt's
+// copy, as it was sent, stays owed.
+TEST_F(OlderOnlineTest, a_bill_retried_across_the_last_trace_number_queues_only_what_was_sent) {
+  ScriptedHost host;
+  host.Configure();
+  SetCfgInt("TRANSACTION.STAN", 999999);
+  host.Push(NoReply());
+  host.Push(Approve());
+  NewRequest(TRANS_BILL);
+  Connect();
+  int result = -1;
+  std::string out = Quiet([&] { result = OnlineCommProc(1, 0); });
+  EXPECT_EQ(result, 0) << out;
+  std::vector<TranObj> sent = host.Requests();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_STREQ(sent[0].IsoFields.szTraceNo, "999999");
+  EXPECT_STREQ(sent[1].IsoFields.szTraceNo, Legacy() ? "999999" : "000001");
+  EXPECT_EQ(GetCfgInt("TRANSACTION.STAN"), Legacy() ? 1 : 2);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
+  EXPECT_EQ(QueuedTraces(), Legacy() ? std::vector<std::string>{} : std::vector<std::string>{"999999"});
+  TranObj queued;
+  if (!Legacy() && Journal_MoveFirst(JOURNAL_REVERSAL) >= 0 && Journal_ReadCurrent(JOURNAL_REVERSAL, &queued) >= 0) {
+    EXPECT_STREQ(queued.IsoFields.szProcCode, sent[0].IsoFields.szProcCode);
+  }
+}
+
 TEST_F(OlderOnlineTest, the_bill_shortcut_leaves_a_reversal_queued_before_it) {
   ScriptedHost host;
   host.Configure();
