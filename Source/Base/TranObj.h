@@ -114,9 +114,9 @@ typedef struct TranObj {
   char szMobileNo[16];              // 736
   int32_t nMultiMerchantIndexCopy;  // 752, the MUlTIMERCHANT index applied (also at 2424)
   uint8_t bKeepOwnCard;  // 756, the record keeps its own card: the kept card of a special sale is not copied in
-  uint8_t bRespRecv;    // 757
-  uint8_t bVasHost;     // 758, the request goes with the value-added-service host's NII and TPDU
-  uint8_t bOnlineDone;  // 759
+  uint8_t bRespRecv;     // 757
+  uint8_t bVasHost;      // 758, the request goes with the value-added-service host's NII and TPDU
+  uint8_t bOnlineDone;   // 759
   uint8_t r760[3];
   uint8_t bExtPinPad;    // 763
   int32_t nCardRead;     // 764
