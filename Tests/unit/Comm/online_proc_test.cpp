@@ -178,6 +178,10 @@ void ExpectQueueNotDeliveredScreen() {
 }
 
 TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
+  // The host is a port nobody listens on, whatever else runs on this machine.
+  RefusingPort away;
+  const std::string awayPort = std::to_string(away.port());
+  ASSERT_EQ(PutCfgData("TMS_ZORVA.HOST.TCP.PORT", awayPort.c_str(), int(awayPort.size())), 0);
   NewPurchase();
   EXPECT_EQ(Online(), 5);
   EXPECT_EQ(m_bIsCheck400220, 1);
