@@ -125,7 +125,12 @@ void ParseTypedMsg(char* text, int length, PcPosTypedMsg* out) {
   printf("type2: %d , lit:%d\n", out->type, out->value);
 }
 
-void ParseTripleList(char* text, int length, PcPosTripleList* out) {
+namespace {
+
+// A list message: the count, then up to that many items (at most PIPE_LIST_MAX),
+// each handed to fill with its record slot; count is the number of items read.
+template <typename List, typename Fill>
+void ParseList(char* text, int length, List* out, Fill fill) {
   memset(out, 0, sizeof *out);
   if (text == NULL || length < 0) return;
   text[length] = '|';
@@ -134,46 +139,35 @@ void ParseTripleList(char* text, int length, PcPosTripleList* out) {
   int count = ListCount(&p, end);
   char item[kItemText];
   for (int i = 0; i < count && NextItem(&p, end, item, sizeof item); ++i) {
-    PcPosTripleItem& it = out->items[i];
+    fill(item, out->items[i]);
+    out->count = i + 1;
+  }
+}
+
+}  // namespace
+
+void ParseTripleList(char* text, int length, PcPosTripleList* out) {
+  ParseList(text, length, out, [](const char* item, PcPosTripleItem& it) {
     char* const slots[3] = {it.a, it.b, it.c};
     const int sizes[3] = {sizeof it.a, sizeof it.b, sizeof it.c};
     SplitItem(item, '*', slots, sizes, 3);
-    out->count = i + 1;
-  }
+  });
 }
 
 void ParsePairList(char* text, int length, PcPosPairList* out) {
-  memset(out, 0, sizeof *out);
-  if (text == NULL || length < 0) return;
-  text[length] = '|';
-  const char* p = text;
-  const char* end = text + length + 1;
-  int count = ListCount(&p, end);
-  char item[kItemText];
-  for (int i = 0; i < count && NextItem(&p, end, item, sizeof item); ++i) {
-    PcPosPairItem& it = out->items[i];
+  ParseList(text, length, out, [](const char* item, PcPosPairItem& it) {
     char* const slots[2] = {it.a, it.b};
     const int sizes[2] = {sizeof it.a, sizeof it.b};
     SplitItem(item, '*', slots, sizes, 2);
-    out->count = i + 1;
-  }
+  });
 }
 
 void ParseRecordList(char* text, int length, PcPosRecordList* out) {
-  memset(out, 0, sizeof *out);
-  if (text == NULL || length < 0) return;
-  text[length] = '|';
-  const char* p = text;
-  const char* end = text + length + 1;
-  int count = ListCount(&p, end);
-  char item[kItemText];
-  for (int i = 0; i < count && NextItem(&p, end, item, sizeof item); ++i) {
-    PcPosRecordItem& it = out->items[i];
+  ParseList(text, length, out, [](const char* item, PcPosRecordItem& it) {
     // The text order f1 to f7 into their slots.
     char* const slots[7] = {it.f1, it.f2, it.f3, it.f4, it.f5, it.f6, it.f7};
     const int sizes[7] = {sizeof it.f1, sizeof it.f2, sizeof it.f3, sizeof it.f4,
                           sizeof it.f5, sizeof it.f6, sizeof it.f7};
     SplitItem(item, ';', slots, sizes, 7);
-    out->count = i + 1;
-  }
+  });
 }
