@@ -237,17 +237,24 @@ static void SetWnetParams(const CommCfg* cfg) {
   wc_param_set(&params);
 }
 
+// Starts the wireless module; on failure shows failText on line 3 with a beep
+// for up to 3 s and returns the module's code.
+static int StartWnetOrShow(const char* failText) {
+  int rc = wc_start_wnet();
+  if (rc != 0) {
+    LinkShowLine(3, failText);
+    lcdFlip();
+    LinkBeep();
+    LinkKeyWait(3000);
+  }
+  return rc;
+}
+
 int WnetStartWithParams(const CommCfg* cfg) {
   if (cfg == NULL) return -1;
   if (wc_get_state() == WNET_STATE_OFF) {
-    int rc = wc_start_wnet();
-    if (rc != 0) {
-      LinkShowLine(3, "start wnet fail");
-      lcdFlip();
-      LinkBeep();
-      LinkKeyWait(3000);
-      return rc;
-    }
+    int rc = StartWnetOrShow("start wnet fail");
+    if (rc != 0) return rc;
   }
   SetWnetParams(cfg);
   wc_set_state(WNET_SET_LINK);
@@ -325,14 +332,8 @@ int GprsConnect(int full) {
   if (g_nPppHandle >= 0) return 0;
   const CommCfg* cfg = LinkCfg();
   if (wc_get_state() == WNET_STATE_OFF) {
-    int rc = wc_start_wnet();
-    if (rc != 0) {
-      LinkShowLine(3, "خطای ارتباط بیسیم");
-      lcdFlip();
-      LinkBeep();
-      LinkKeyWait(3000);
-      return rc;
-    }
+    int rc = StartWnetOrShow("خطای ارتباط بیسیم");
+    if (rc != 0) return rc;
     SetWnetParams(cfg);
     wc_set_state(WNET_SET_LINK);
     sysDelayMs(10);
