@@ -308,9 +308,8 @@ int GetInputAmount(const char* prefix, int decimals, int minDigits, int maxDigit
     if (key == KEY_TIMEOUT && seconds <= 0) continue;
     if (key == KEY_TIMEOUT || key == KEY_ESC) return AMOUNT_CANCELLED;
     int taken = 1;
-    if (key >= KEY_1 && key <= KEY_9 && n < maxDigits) {
-      digits[n++] = (char)key;
-    } else if (key == KEY_0 && n > 0 && n < maxDigits) {
+    // A digit is appended below the maximum; 0 never leads the amount.
+    if (((key >= KEY_1 && key <= KEY_9) || (key == KEY_0 && n > 0)) && n < maxDigits) {
       digits[n++] = (char)key;
     } else if (key == KEY_BACK && n > 0) {
       digits[--n] = 0;
