@@ -175,6 +175,12 @@ int IsReplyUsable(const TranObj* req, const unsigned char* msg, int len, TranObj
   if (used != body) return 0;
   if (strcmp(out->IsoFields.szTraceNo, req->IsoFields.szTraceNo) != 0) return 0;
   const unsigned char* reqBitmap = req->IsoFields.ucBitMap;
+  // The reply is unpacked over the request: a processing code of its own would
+  // replace the request's, and the reversal copy of the request, found by trace
+  // number and processing code, would then outlive its approval.
+  if (BitSet(bitmap, 3) && BitSet(reqBitmap, 3) && strcmp(out->IsoFields.szProcCode, req->IsoFields.szProcCode) != 0) {
+    return 0;
+  }
   if (BitSet(bitmap, 41) && BitSet(reqBitmap, 41) && strcmp(out->IsoFields.szTermId, req->IsoFields.szTermId) != 0) {
     return 0;
   }

@@ -81,10 +81,10 @@ void RecvPacketDump(const TranObj* rec, const unsigned char* buffer, int count);
 // of len bytes answers the request in req: its own bitmap carries bit 39 and
 // no secondary bitmap, its message type answers the request's (0200 -> 0210,
 // 0100 -> 0110, 0220 -> 0230, 0420 -> 0430, 0800 -> 0810), it unpacks whole,
-// field 11 is echoed, field 41 too when both carry it, and with bit 64 its last
-// 8 bytes are the MAC of the bytes before them under the request's key. On 1
-// the unpacked reply is in *out (a copy of req with the reply's fields over
-// it); on 0 *out holds nothing meaningful.
+// field 11 is echoed, fields 3 and 41 too when both carry them, and with bit
+// 64 its last 8 bytes are the MAC of the bytes before them under the request's
+// key. On 1 the unpacked reply is in *out (a copy of req with the reply's
+// fields over it); on 0 *out holds nothing meaningful.
 int IsReplyUsable(const TranObj* req, const unsigned char* msg, int len, TranObj* out);
 
 // Checks the reply in the receive buffer (usRecvPacketLen bytes, 5-byte TPDU
