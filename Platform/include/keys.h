@@ -20,6 +20,10 @@ int sys_get_master_key(int which, uint8_t key[16]);
  * into key; 0 on success, -1 when the file is missing or malformed (key then
  * untouched). */
 int sys_get_service_key(uint8_t key[32]);
+/* The byte scrambler's key ("scrambler.key", 16 hexadecimal digits): copies 8
+ * bytes into key; 0 on success, -1 when the file is missing or malformed (key
+ * then untouched). */
+int sys_get_scrambler_key(uint8_t key[8]);
 
 #ifdef __cplusplus
 }

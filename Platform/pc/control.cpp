@@ -88,6 +88,12 @@ void ensure_builtin_verbs() {
     register_touch_verbs();
     register_serial_verbs();
     register_wifi_verbs();
+    register_prninit_verbs();
+    register_tms_verbs();
+    register_modem_verbs();
+    register_ppp_verbs();
+    register_wnet_verbs();
+    register_netif_verbs();
   });
 }
 

@@ -1,6 +1,7 @@
 // The terminal's keys from provisioning: home/keys/master.key (MAC and data) and
-// home/keys/master_pin.key (PIN), each 32 hexadecimal digits, and
-// home/keys/service.key (the service-code key), 64 hexadecimal digits. Blanks and
+// home/keys/master_pin.key (PIN), each 32 hexadecimal digits,
+// home/keys/service.key (the service-code key), 64 hexadecimal digits, and
+// home/keys/scrambler.key (the byte scrambler's key), 16. Blanks and
 // line ends around or between the digits are allowed. Key bytes are never printed, and
 // the buffers that held them are wiped.
 #include <fcntl.h>
@@ -82,4 +83,9 @@ extern "C" int sys_get_master_key(int which, uint8_t key[16]) {
 extern "C" int sys_get_service_key(uint8_t key[32]) {
   if (key == nullptr) return -1;
   return pc::load_hex_key(pc::home_path("keys/service.key"), key, 32);
+}
+
+extern "C" int sys_get_scrambler_key(uint8_t key[8]) {
+  if (key == nullptr) return -1;
+  return pc::load_hex_key(pc::home_path("keys/scrambler.key"), key, 8);
 }

@@ -12,6 +12,12 @@ void register_mag_verbs();
 void register_touch_verbs();
 void register_serial_verbs();
 void register_wifi_verbs();
+void register_prninit_verbs();
+void register_tms_verbs();
+void register_modem_verbs();
+void register_ppp_verbs();
+void register_wnet_verbs();
+void register_netif_verbs();
 
 // Removes the channel's socket file when this process made it, without stopping
 // the listener: for the process end of a reboot.

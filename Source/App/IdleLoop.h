@@ -17,10 +17,14 @@
 // The stored 4-digit access code of the terminal-management downloads.
 #define TMS_ACCESS_CODE_KEY "TERMINAL.PASSWORDS.TMS"
 
-// Date (20YYMMDD) and time (hhmmss) of the last idle dispatch.
+// Date (20YYMMDD) and time (hhmmss) of the last idle dispatch, and the link-state
+// word of the older communication library (POS_LINK_TMS_DOWNLOAD while a platform
+// terminal-management download runs, else 0).
+#define POS_LINK_TMS_DOWNLOAD 22
 typedef struct PosComRecord {
   char szDate[9];
   char szTime[7];
+  int32_t nLinkState;
 } PosComRecord;
 extern PosComRecord PosCom;
 

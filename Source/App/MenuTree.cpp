@@ -14,6 +14,7 @@
 #include "ExitMenu.h"
 #include "JournalMaintenance.h"
 #include "MessageScreens.h"
+#include "OlderHelpers.h"
 #include "PasswordChecks.h"
 #include "QELUIDisplay.h"
 #include "ReportDrivers.h"
@@ -33,7 +34,6 @@
 #define MENU_FONT_SIZE 26
 #define MENU_POLL_MS 5
 #define MENU_WINDOW_MS 9999
-#define UNSUPPORTED_MS 1000
 
 #define Bmp_Display_Main_Menu "../images/mainmenu.png"
 #define Bmp_Display_Manager_Menu2 "../images/ManagerMenu2.png"
@@ -99,7 +99,8 @@ int MenuWaitKey(const int* keys, int nKeys) {
 
 int MenuKeyResult(int key) { return key & 0xFF; }
 
-static void ShowUnsupported(void) { UiShowMessage(MSG_ERROR, NULL, NULL, NULL, UNSUPPORTED_MS); }
+// Items this terminal does not offer answer with the error box.
+static void ShowUnsupported(void) { ShowErrorBox(); }
 
 // ---------------------------------------------------------------------------
 // Main menu

@@ -16,6 +16,7 @@
 #include "MessageScreens.h"
 #include "SaleConfig.h"
 #include "SaleTypes.h"
+#include "SpecialSaleHosts.h"
 #include "TranObj.h"
 #include "config.h"
 
@@ -84,6 +85,17 @@ static void SetSaleId(const char* text) {
 static int SaleNotAvailable(SaleIdWork*) {
   UiShowMessage(MSG_ERROR, NULL, NULL, NULL, NOT_AVAILABLE_MS);
   return 0;
+}
+
+// Bill kind 1's request identifiers: TID and MID of SALE_ALGORITHM.DATA1 group 1
+// or group 2.
+static int IdsOfGroup1(SaleIdWork*) {
+  SetAlgDataIdsGroup1();
+  return 1;
+}
+static int IdsOfGroup2(SaleIdWork*) {
+  SetAlgDataIdsGroup2();
+  return 1;
 }
 
 // One digits-only entry under the sale title, starting empty; 1 when accepted.
@@ -340,8 +352,7 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 36 */ Entry(30, NULL),
     /* 37 */ Entry(17, SaleNotAvailable),
     /* 38 */
-    Row(WayBillByKind, 1, 0, 0, NULL, SaleNotAvailable, SaleNotAvailable, SaleNotAvailable, SaleNotAvailable,
-        SaleNotAvailable),
+    Row(WayBillByKind, 1, 0, 0, NULL, SaleNotAvailable, SaleNotAvailable, IdsOfGroup1, IdsOfGroup2, SaleNotAvailable),
     /* 39 */ Entry(17, SaleNotAvailable, SALE_PROMPT, 1),
     /* 40 */ Unused(),
     /* 41 */ Screen(SaleNotAvailable, 1),

@@ -44,7 +44,7 @@ void BytesToBits(const unsigned char* bytes, unsigned char* bits);  // 8 bytes -
 void BitsToBytes(const unsigned char* bits, unsigned char* bytes);  // 64 bits -> 8 bytes
 void ByteToHex2(unsigned char b, char* out);                        // 2 characters, terminated
 void Bytes8ToHex16(const unsigned char* bytes, char* out);          // 16 characters, terminated
-int HexDigitValue(char ch);                                         // '0'-'9', 'A'-'F', else -1
+int UpperHexDigitValue(char ch);                                    // '0'-'9', 'A'-'F', else -1
 int Hex2ToByte(const char* text);                                   // 0-255, or -1
 int Hex16ToBytes8(const char* text, unsigned char* bytes);          // 0, or -1 (bytes untouched)
 int XorHex16(const char* a, const char* b, char* out);              // 0, or -1

@@ -109,13 +109,14 @@ typedef struct TranObj {
   char szCategoryText[101];  // 536
   char szSaleId[50];         // 637, the sale identifier (or sale data text) of a sale by identifier
   uint8_t r687[41];
-  int32_t nVoucherCount;  // 728
-  int32_t nChargeKind;    // 732
-  char szMobileNo[16];    // 736
-  uint8_t r752[5];
-  uint8_t bRespRecv;    // 757
-  uint8_t bVasHost;     // 758, the request goes with the value-added-service host's NII and TPDU
-  uint8_t bOnlineDone;  // 759
+  int32_t nVoucherCount;            // 728
+  int32_t nChargeKind;              // 732
+  char szMobileNo[16];              // 736
+  int32_t nMultiMerchantIndexCopy;  // 752, the MUlTIMERCHANT index applied (also at 2424)
+  uint8_t bKeepOwnCard;  // 756, the record keeps its own card: the kept card of a special sale is not copied in
+  uint8_t bRespRecv;     // 757
+  uint8_t bVasHost;      // 758, the request goes with the value-added-service host's NII and TPDU
+  uint8_t bOnlineDone;   // 759
   uint8_t r760[3];
   uint8_t bExtPinPad;    // 763
   int32_t nCardRead;     // 764
@@ -133,19 +134,27 @@ typedef struct TranObj {
   char szStoreName[100];       // 1684
   uint8_t ucPinBlockCopy[16];  // 1784
   uint8_t r1800[614];
-  char szTraceOverride[10];  // 2414
-  uint8_t r2424[64];
+  char szTraceOverride[10];     // 2414
+  int32_t nMultiMerchantIndex;  // 2424, the MUlTIMERCHANT index whose identifiers the request carries
+  uint8_t r2428[60];
   uint8_t bUp50;  // 2488
   uint8_t r2489[11];
   int32_t nShiftNo;  // 2500
-  uint8_t r2504[163];
+  uint8_t r2504[4];
+  int32_t nCharityIndex;  // 2508, n of the NIKOOKARI._n identifiers of a charity request
+  uint8_t bCharity;       // 2512, the request is a charity purchase
+  uint8_t r2513[3];
+  uint8_t bAlgDataIds;  // 2516, the request carries the identifiers of SALE_ALGORITHM.DATA1 group 1
+  uint8_t r2517[150];
   char szTranDate[9];       // 2667, 20YYMMDD
   uint8_t ucNII[2];         // 2676
   uint8_t ucTPDU[5];        // 2678
   char szHostDateTime[13];  // 2683, YYMMDDhhmmss
   uint8_t r2696[44];
   char szMarketName[50];  // 2740
-  uint8_t r2790[18];
+  uint8_t r2790[16];
+  uint8_t bTranExtraData;  // 2806, the request carries extra sale data (SetTranExtraDataFlag); a lost reply is retried
+  uint8_t r2807;
   int32_t nShebaIdx;  // 2808
   uint8_t r2812[12];
   uint8_t bTashim;  // 2824
@@ -169,7 +178,13 @@ extern int32_t TransTypeMenu;
 // Terminal identifier selected on the report screens.
 extern char m_szTerminal[11];
 
-// Zero the current record and its copies; acquirer 1, no transaction type.
+// The card kept aside for a sale that takes it later (track 2 and card number):
+// wiped with the records by ClearTranObjects.
+extern char m_szTempTrack2[39];
+extern char m_szTempPan[21];
+
+// Zero the current record and its copies and the kept card; acquirer 1, no
+// transaction type.
 void ClearTranObjects(void);
 
 // Prepare the current record for the next transaction once one has ended: clears

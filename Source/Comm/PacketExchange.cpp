@@ -175,6 +175,12 @@ int IsReplyUsable(const TranObj* req, const unsigned char* msg, int len, TranObj
   if (used != body) return 0;
   if (strcmp(out->IsoFields.szTraceNo, req->IsoFields.szTraceNo) != 0) return 0;
   const unsigned char* reqBitmap = req->IsoFields.ucBitMap;
+  // The reply is unpacked over the request: a processing code of its own would
+  // replace the request's, and the reversal copy of the request, found by trace
+  // number and processing code, would then outlive its approval.
+  if (BitSet(bitmap, 3) && BitSet(reqBitmap, 3) && strcmp(out->IsoFields.szProcCode, req->IsoFields.szProcCode) != 0) {
+    return 0;
+  }
   if (BitSet(bitmap, 41) && BitSet(reqBitmap, 41) && strcmp(out->IsoFields.szTermId, req->IsoFields.szTermId) != 0) {
     return 0;
   }
@@ -194,7 +200,7 @@ int ProcRspPacket(TranObj* rec, PacketBuffers* pk) {
 int ProcRspPacket(void) { return ProcRspPacket(&g_TranObj, &g_PacketBuffers); }
 
 int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
-  (void)flag;
+  ExchangeFlagStep(flag);
   // The link usually comes from the connection worker (TRANSACTION.PREDIAL 'Y').
   WaitPredialThread();
   // A request takes the trace number it carries in field 11 from the stored
@@ -216,6 +222,10 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   }
   int length = AddLengthPrefix(rec, pk);
   int reversible = IsReversibleType(rec->TransType);
+  // The request as sent: its reply removes the reversal copies of this request only.
+  char sentTrace[sizeof rec->IsoFields.szTraceNo], sentProcCode[sizeof rec->IsoFields.szProcCode];
+  memcpy(sentTrace, rec->IsoFields.szTraceNo, sizeof sentTrace);
+  memcpy(sentProcCode, rec->IsoFields.szProcCode, sizeof sentProcCode);
   // A queueing request is on disk before it leaves: first the trace number moves
   // past it, then its reversal copy is written. The host may approve it at once,
   // and a program that ended between the send and a later write would leave an
@@ -272,7 +282,9 @@ int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag) {
   // An approval keeps its reversal copy until the online procedure has queued
   // its advice and journalled it (RecordApprovedTransaction).
   if (IsJournalledApproval(rec)) return COMM_DONE;
-  if (!(reversible && atoi(rec->IsoFields.szRespCode) == 91)) ClearReversal();
+  // Other queued reversals (an earlier attempt under another trace number, a
+  // request queued before this one) are not answered by this reply and stay.
+  if (!(reversible && atoi(rec->IsoFields.szRespCode) == 91)) RemoveReversalCopies(sentTrace, sentProcCode);
   return COMM_DONE;
 }
 

@@ -81,10 +81,10 @@ void RecvPacketDump(const TranObj* rec, const unsigned char* buffer, int count);
 // of len bytes answers the request in req: its own bitmap carries bit 39 and
 // no secondary bitmap, its message type answers the request's (0200 -> 0210,
 // 0100 -> 0110, 0220 -> 0230, 0420 -> 0430, 0800 -> 0810), it unpacks whole,
-// field 11 is echoed, field 41 too when both carry it, and with bit 64 its last
-// 8 bytes are the MAC of the bytes before them under the request's key. On 1
-// the unpacked reply is in *out (a copy of req with the reply's fields over
-// it); on 0 *out holds nothing meaningful.
+// field 11 is echoed, fields 3 and 41 too when both carry them, and with bit
+// 64 its last 8 bytes are the MAC of the bytes before them under the request's
+// key. On 1 the unpacked reply is in *out (a copy of req with the reply's
+// fields over it); on 0 *out holds nothing meaningful.
 int IsReplyUsable(const TranObj* req, const unsigned char* msg, int len, TranObj* out);
 
 // Checks the reply in the receive buffer (usRecvPacketLen bytes, 5-byte TPDU
@@ -96,9 +96,16 @@ int ProcRspPacket(TranObj* rec, PacketBuffers* pk);
 // The exchange of every financial request, reversal and advice over the link
 // the connection worker opened: 0, 4, 5, 6, 7 or 23. bSave 1 for new requests
 // and advices (queued for reversal when financial, trace advanced), 0 for a
-// queued reversal; flag has no effect.
+// queued reversal; flag goes to ExchangeFlagStep first (every caller but the
+// retry of a lost reply passes 1). A usable reply (code other than 91 for the
+// financial types) removes the reversal copies of the request it answers only.
 int SendRecvPacket(int bSave, int flag);
 int SendRecvPacket(TranObj* rec, PacketBuffers* pk, int bSave, int flag);
+// What the exchange's second argument does before the request is framed: in
+// this release nothing; QELPOS-legacy steps the trace number back for 0, so a
+// retry goes out under the number of the attempt it repeats.
+// Release twin: see Source/Legacy
+void ExchangeFlagStep(int flag);
 
 // The exchange of the terminal management operations: connects first unless
 // bNoConnect, queues nothing, advances nothing: 0, 4, 5, 6 or 7.

@@ -64,6 +64,32 @@ int SaveAdviceTranData(void) { return SaveAdviceTranDataOf(&g_TranObj); }
 
 void ClearReversal(void) { Journal_Clear(JOURNAL_REVERSAL); }
 
+namespace {
+
+struct RequestKey {
+  const char* trace;
+  const char* procCode;
+};
+
+int IsCopyOfRequest(const void* record, void* context) {
+  const TranObj* queued = static_cast<const TranObj*>(record);
+  const RequestKey* key = static_cast<const RequestKey*>(context);
+  return strncmp(queued->IsoFields.szTraceNo, key->trace, sizeof queued->IsoFields.szTraceNo) == 0 &&
+         strncmp(queued->IsoFields.szProcCode, key->procCode, sizeof queued->IsoFields.szProcCode) == 0;
+}
+
+}  // namespace
+
+int RemoveReversalCopies(const char* traceNo, const char* procCode) {
+  if (Journal_GetCount(JOURNAL_REVERSAL) <= 0) return 0;
+  RequestKey key = {traceNo, procCode};
+  return Journal_DeleteMatching(JOURNAL_REVERSAL, IsCopyOfRequest, &key);
+}
+
+int RemoveReversalCopiesOf(const TranObj* rec) {
+  return RemoveReversalCopies(rec->IsoFields.szTraceNo, rec->IsoFields.szProcCode);
+}
+
 int IsJournalledApproval(const TranObj* rec) {
   return IsQueuedType(rec->TransType) && strcmp(rec->IsoFields.szMsgCode, "0210") == 0 &&
          strncmp(rec->IsoFields.szRespCode, "00", 2) == 0;
@@ -78,7 +104,7 @@ int RecordApprovedTransaction(void) {
     printf("approval %.6s: journal not written; reversal kept until it is\n", g_TranObj.IsoFields.szTraceNo);
     return 254;
   }
-  ClearReversal();
+  RemoveReversalCopiesOf(&g_TranObj);
   return 0;
 }
 
@@ -123,21 +149,27 @@ int IsReversalInJournal(void) {
   return found;
 }
 
-int CheckStaleReversal(void) { return IsReversalInJournal(); }
+int CheckStaleReversal(void) {
+  if (!IsReversalInJournal()) return 0;
+  // Only the reversal that matched leaves: the ones behind it answer other requests.
+  printf("reversal already journaled: dropped\n");
+  Journal_Delete(JOURNAL_REVERSAL, 0);
+  return Journal_GetCount(JOURNAL_REVERSAL) <= 0;
+}
 
 int ReversalTranProc(int bIsDial) {
   char today[9] = {0}, now[7] = {0};
   GetDateTimeText(today, now);
   printf("ReversalTranProc dial %d\n", bIsDial);
-  if (Journal_GetCount(JOURNAL_REVERSAL) <= 0) return 1;
   // A reversal whose transaction the journal, the last-ticket file or a queued
   // advice already holds as approved needs no sending (the reply of its advice
-  // was lost): it is dropped rather than reversing a printed purchase.
-  if (IsReversalInJournal()) {
-    printf("reversal already journaled: queue emptied\n");
-    ClearReversal();
-    return 1;
+  // was lost): it is dropped rather than reversing a printed purchase. Only that
+  // one leaves; the next in the queue is checked and sent in its turn.
+  while (Journal_GetCount(JOURNAL_REVERSAL) > 0 && IsReversalInJournal()) {
+    printf("reversal already journaled: dropped\n");
+    if (Journal_Delete(JOURNAL_REVERSAL, 0) != 1) return 0;
   }
+  if (Journal_GetCount(JOURNAL_REVERSAL) <= 0) return 1;
   memcpy(&g_BkupTranObj, &g_TranObj, sizeof g_TranObj);
   int index = Journal_MoveFirst(JOURNAL_REVERSAL);
   if (index < 0 || Journal_ReadCurrent(JOURNAL_REVERSAL, &g_TranObj) < 0) {

@@ -22,23 +22,31 @@ int SaveAdviceTranDataOf(const TranObj* rec);
 
 // Empties REVERSAL.DB.
 void ClearReversal(void);
+// Removes from REVERSAL.DB every copy of one request: the records whose field 11
+// and field 3 are the given ones (a usable reply answers exactly these; copies
+// of other requests, such as the first attempt of a retried request sent with a
+// new trace number, stay queued). The number removed, or -1 when the file could
+// not be rewritten (nothing removed).
+int RemoveReversalCopies(const char* traceNo, const char* procCode);
+int RemoveReversalCopiesOf(const TranObj* rec);
 
 // 1 when rec, as unpacked from its reply, is an approval the online procedure
 // journals (purchase, voucher, bill or top-up, field 0 "0210", code "00"). Its reversal
 // copy stays queued until RecordApprovedTransaction has made the outcome durable.
 int IsJournalledApproval(const TranObj* rec);
 // Makes an approval of g_TranObj durable, in the order a crash can always
-// repair: the advice first, then the journal record, and only then the reversal
-// copy leaves REVERSAL.DB. 0 when all three are done; 255 when the advice could
+// repair: the advice first, then the journal record, and only then its reversal
+// copies (fields 11 and 3) leave REVERSAL.DB. 0 when all three are done; 255 when the advice could
 // not be queued (nothing journalled, the reversal stays: the host's approval is
 // reversed); 254 when the advice is queued but the journal append failed (the
 // reversal stays, and the duplicate check restores the journal record from the
 // advice before anything else is sent).
 int RecordApprovedTransaction(void);
 
-// Sends the first queued reversal (unless the journal shows it approved, which
-// empties the queue). 1 when nothing is queued, or it was delivered or dropped;
-// 0 when not delivered. g_TranObj is kept. bIsDial is written to the diagnostics.
+// Sends the first queued reversal. A first reversal the journal shows approved
+// is dropped alone and the next one is checked in its place. 1 when nothing is
+// queued, or it was delivered or all were dropped; 0 when not delivered.
+// g_TranObj is kept. bIsDial is written to the diagnostics.
 int ReversalTranProc(int bIsDial);
 
 // Sends the first queued advice. 1 when nothing is queued, when it was delivered,
@@ -59,6 +67,9 @@ int VerifyTranProcWith(TranObj* work, int bStartLink);
 // the advice and the journal append) gets its journal record back from the
 // advice. Else 0. Reads into its own work records.
 int IsReversalInJournal(void);
+// The duplicate check of the idle loop: when IsReversalInJournal, drops that
+// first reversal only. 1 when it dropped one and nothing else is queued (a
+// caller that empties the queue on 1 loses nothing), else 0.
 int CheckStaleReversal(void);
 
 // TRANSACTION.STAN + 1 (a stored 0 is first replaced by the journal's next trace

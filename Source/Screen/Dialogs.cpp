@@ -130,8 +130,8 @@ static int VoucherKey(int key, int enterMeansYes) {
 }
 
 // Common layout: touch screen opened, font, title, picture, lines, flip.
-static void DrawQuestion(const char* title, const char* line1, const char* line2, const char* picture,
-                         int pictureWithoutClear) {
+void DrawQuestion(const char* title, const char* line1, const char* line2, const char* picture,
+                  int pictureWithoutClear) {
   TouchOpenScreen();
   std::lock_guard<std::recursive_mutex> lock(g_DispMutex);
   int fh = LoadDialogFont();

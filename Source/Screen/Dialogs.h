@@ -18,6 +18,11 @@
 // picture and not drawn; Enter answers yes only when enterMeansYes is non-zero.
 int UiAskYesNo(const char* title, const char* line1, const char* line2, const char* captionNo, const char* captionYes,
                int enterMeansYes);
+// The layout the two-choice screens share: the touch screen opened, the title on
+// the header, the picture (drawn without clearing its rectangle when
+// pictureWithoutClear is 1), the lines, one flip.
+void DrawQuestion(const char* title, const char* line1, const char* line2, const char* picture,
+                  int pictureWithoutClear);
 // 1 yes (Enter), 0 no (Esc, back), -2 time-out.
 int UiAskPrintReceipt(const char* title, const char* line1, const char* line2);
 // Confirmation picture kind 1-9 (4: the approved-transaction screen), optional

@@ -72,6 +72,12 @@ static EntryResult RunField(char* buffer, int modes, int32_t minLen, int32_t max
   return result;
 }
 
+EntryResult UiRunEditField(char* buffer, int modes, int32_t minLen, int32_t maxLen, const char* format,
+                           const char* second, int border, int timeoutSec, int x, int y, int w, int h,
+                           IDirectFBFont* font) {
+  return RunField(buffer, modes, minLen, maxLen, format, second, border, timeoutSec, x, y, w, h, font);
+}
+
 // UiGetInput and UiGetInputLarge.
 static EntryResult GetInputScreen(const char* title, const char* line1, const char* line2, int32_t fontKind,
                                   int32_t withSymbols, int32_t minLen, int32_t maxLen, char* buffer, int large) {

@@ -40,6 +40,12 @@ EntryResult UiGetPassword(const char* title, const char* unused1, const char* un
 EntryResult UiGetPin(const char* text, const char* line1, const char* line2, int32_t minLen, int32_t maxLen,
                      char* buffer, int32_t kind);
 
+// Runs one edit field over buffer as every input screen does (a masked field
+// starts empty and, unless accepted, leaves buffer wiped) and returns its result.
+EntryResult UiRunEditField(char* buffer, int modes, int32_t minLen, int32_t maxLen, const char* format,
+                           const char* second, int border, int timeoutSec, int x, int y, int w, int h,
+                           IDirectFBFont* font);
+
 // A Persian date of 8 digits yyyymmdd typed into digits (9 bytes, kept between
 // calls). 1 when Enter confirms a valid date: year gets 4 characters, month and
 // day 2 each (the caller terminates them); 0 on Esc, 10 s without a key, an

@@ -132,6 +132,10 @@ void ScriptedHost::Answer(int fd, const std::string& packet) {
     IsoSetVarField(g_IsoFieldDefinition, &rep.IsoFields, 48, step.field48.data(), (int)step.field48.size());
     SetBit(rep, 48, true);
   }
+  if (!step.procCode.empty()) {
+    std::snprintf(rep.IsoFields.szProcCode, sizeof rep.IsoFields.szProcCode, "%s", step.procCode.c_str());
+    SetBit(rep, 3, true);
+  }
   if (!step.hostTime.empty()) {
     std::snprintf(rep.IsoFields.szLocalTime, sizeof rep.IsoFields.szLocalTime, "%s", step.hostTime.c_str());
     SetBit(rep, 12, true);

@@ -21,6 +21,7 @@ struct HostStep {
   std::string hostTime;     // hhmmss of field 12 ("" none)
   std::string hostDate;     // MMDD of field 13 ("" none)
   std::string mti;          // the reply's message type ("" request + 10)
+  std::string procCode;     // field 3 of the reply ("" the request's)
 };
 
 inline HostStep Approve() { return HostStep(); }

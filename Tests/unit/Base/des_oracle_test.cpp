@@ -314,9 +314,9 @@ TEST(DesOracle, module_conversions) {
   Bytes8ToHex16(bytes, h16);
   h16[16] = '\0';
   EXPECT_STREQ("8001FF001234ABCD", h16);
-  EXPECT_EQ(15, HexDigitValue('F'));
-  EXPECT_EQ(-1, HexDigitValue('f'));
-  EXPECT_EQ(-1, HexDigitValue('\0'));
+  EXPECT_EQ(15, UpperHexDigitValue('F'));
+  EXPECT_EQ(-1, UpperHexDigitValue('f'));
+  EXPECT_EQ(-1, UpperHexDigitValue('\0'));
   EXPECT_EQ(0xAB, Hex2ToByte("AB"));
   EXPECT_EQ(-1, Hex2ToByte("aB"));
 

@@ -178,6 +178,10 @@ void ExpectQueueNotDeliveredScreen() {
 }
 
 TEST_F(OnlineProcTest, no_link_is_result_5_and_an_undeliverable_reversal_stops_the_request_with_9) {
+  // The host is a port nobody listens on, whatever else runs on this machine.
+  RefusingPort away;
+  const std::string awayPort = std::to_string(away.port());
+  ASSERT_EQ(PutCfgData("TMS_ZORVA.HOST.TCP.PORT", awayPort.c_str(), int(awayPort.size())), 0);
   NewPurchase();
   EXPECT_EQ(Online(), 5);
   EXPECT_EQ(m_bIsCheck400220, 1);
@@ -283,6 +287,46 @@ TEST_F(OnlineProcTest, an_approval_without_reference_number_does_not_hold_the_ne
   EXPECT_EQ(mtis[0], "0200");
   EXPECT_EQ(mtis[1], "0200");
   EXPECT_EQ(mtis[2], "0220");
+}
+
+// A reply under another processing code answers some other request: the
+// purchase is not approved, its reversal copy stays queued and goes before the
+// next purchase, whose approval (field 3 echoed) removes its own copy.
+TEST_F(OnlineProcTest, an_approval_under_another_processing_code_is_no_approval_and_its_request_is_reversed_next) {
+  ScriptedHost host;
+  host.Configure();
+  HostStep otherCode;
+  otherCode.procCode = "310000";
+  host.Push(otherCode);
+  NewPurchase();
+  Connect();
+  EXPECT_EQ(Online(), 7) << "as a reply that never came";
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_CONF_ADVICE), 0);
+  ASSERT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+  ASSERT_EQ(host.Requests().size(), 1u);
+  const IsoFieldBuffers first = host.Requests()[0].IsoFields;
+  ASSERT_STRNE(first.szProcCode, "310000");
+  TranObj queued;
+  ASSERT_GE(Journal_MoveFirst(JOURNAL_REVERSAL), 0);
+  ASSERT_GE(Journal_ReadCurrent(JOURNAL_REVERSAL, &queued), 0);
+  EXPECT_STREQ(queued.IsoFields.szTraceNo, first.szTraceNo);
+  EXPECT_STREQ(queued.IsoFields.szProcCode, first.szProcCode);
+  Comms_Disconnect();
+
+  NewPurchase();
+  Connect();
+  EXPECT_EQ(Online(), 0);
+  std::vector<std::string> mtis = host.Mtis();
+  ASSERT_EQ(mtis.size(), 4u);
+  EXPECT_EQ(mtis[1], "0420");
+  EXPECT_STREQ(host.Requests()[1].IsoFields.szTraceNo, first.szTraceNo);
+  EXPECT_STREQ(host.Requests()[1].IsoFields.szProcCode, first.szProcCode);
+  EXPECT_EQ(mtis[2], "0200");
+  EXPECT_STRNE(host.Requests()[2].IsoFields.szTraceNo, first.szTraceNo);
+  EXPECT_EQ(mtis[3], "0220");
+  EXPECT_EQ(Journal_GetCount(JOURNAL_TRANSACTION), 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0) << "the approval removed its own copy";
 }
 
 TEST_F(OnlineProcTest, voucher_tags_are_cut_to_their_fields_and_bad_lengths_read_as_absent) {

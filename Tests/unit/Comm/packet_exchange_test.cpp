@@ -387,6 +387,8 @@ TEST_F(Exchange, only_a_reply_that_answers_the_request_reaches_the_record) {
   strcpy(otherTrace.szTraceNo, "000999");
   IsoFieldBuffers otherTid = f;
   strcpy(otherTid.szTermId, "87654321");
+  IsoFieldBuffers otherProc = f;
+  strcpy(otherProc.szProcCode, "310000");
   std::string plain = PackReplyBody("0210", f, base);
   ASSERT_FALSE(plain.empty());
   std::string secondary = plain;
@@ -408,6 +410,8 @@ TEST_F(Exchange, only_a_reply_that_answers_the_request_reaches_the_record) {
       {"no field 11", PackReplyBody("0210", f, without(base, 11)), false},
       {"field 41 of another terminal", PackReplyBody("0210", otherTid, base), false},
       {"field 41 absent", PackReplyBody("0210", f, without(base, 41)), true},
+      {"field 3 of another kind of request", PackReplyBody("0210", otherProc, base), false},
+      {"field 3 absent", PackReplyBody("0210", f, without(base, 3)), true},
       {"secondary bitmap", secondary, false},
       {"trailing bytes", plain + "zz", false},
       {"cut short", plain.substr(0, plain.size() - 3), false},
@@ -422,6 +426,7 @@ TEST_F(Exchange, only_a_reply_that_answers_the_request_reaches_the_record) {
     EXPECT_EQ(ProcRspPacket(), c.usable ? 0 : -1) << c.name;
     if (c.usable) {
       EXPECT_STREQ(g_TranObj.IsoFields.szRespCode, "00") << c.name;
+      EXPECT_STREQ(g_TranObj.IsoFields.szProcCode, request.IsoFields.szProcCode) << c.name;
     } else {
       EXPECT_EQ(memcmp(&g_TranObj, &request, sizeof request), 0) << c.name << ": the record changed";
     }

@@ -316,4 +316,54 @@ TEST_F(StoreForwardTest, an_advice_answered_00_is_deleted_and_one_answered_91_st
   for (const std::string& mti : host.Mtis()) EXPECT_EQ(mti, "0220");
 }
 
+// REVERSAL.DB may hold several requests (a retry goes out under a new trace
+// number while the first attempt's copy stays): a duplicate check drops only the
+// reversal it matched, and a reply removes only the copies of its own request.
+TEST_F(StoreForwardTest, a_journalled_first_reversal_leaves_alone_and_the_second_still_goes) {
+  ScriptedHost host;
+  host.Configure();
+  Insert(JOURNAL_TRANSACTION, Approved("000061"));
+  Insert(JOURNAL_REVERSAL, Purchase("000061"));
+  Insert(JOURNAL_REVERSAL, Purchase("000062"));
+  // The idle check: the first goes, the second stays queued.
+  EXPECT_EQ(CheckStaleReversal(), 0);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 1);
+
+  ClearReversal();
+  Insert(JOURNAL_REVERSAL, Purchase("000061"));
+  Insert(JOURNAL_REVERSAL, Purchase("000062"));
+  Connect();
+  int delivered = -1;
+  Quiet([&] { delivered = ReversalTranProc(0); });
+  EXPECT_EQ(delivered, 1);
+  EXPECT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 0);
+  std::vector<TranObj> sent = host.Requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_STREQ(sent[0].IsoFields.szMsgCode, "0420");
+  EXPECT_STREQ(sent[0].IsoFields.szTraceNo, "000062");
+  EXPECT_TRUE(TranObjUntouched());
+}
+
+TEST_F(StoreForwardTest, an_approval_removes_only_the_reversal_copies_of_its_own_request) {
+  Insert(JOURNAL_REVERSAL, Purchase("000070"));
+  Insert(JOURNAL_REVERSAL, Purchase("000071"));
+  TranObj otherCode = Purchase("000071");
+  std::snprintf(otherCode.IsoFields.szProcCode, sizeof otherCode.IsoFields.szProcCode, "500000");
+  Insert(JOURNAL_REVERSAL, otherCode);
+  Insert(JOURNAL_REVERSAL, Purchase("000071"));
+  g_TranObj = Approved("000071");
+  int result = -1;
+  Quiet([&] { result = RecordApprovedTransaction(); });
+  EXPECT_EQ(result, 0);
+  // Left: trace 70, and trace 71 under another processing code.
+  ASSERT_EQ(Journal_GetCount(JOURNAL_REVERSAL), 2);
+  TranObj left;
+  ASSERT_GE(Journal_MoveFirst(JOURNAL_REVERSAL), 0);
+  ASSERT_GE(Journal_ReadCurrent(JOURNAL_REVERSAL, &left), 0);
+  EXPECT_STREQ(left.IsoFields.szTraceNo, "000070");
+  ASSERT_GE(Journal_MoveNext(JOURNAL_REVERSAL), 0);
+  ASSERT_GE(Journal_ReadCurrent(JOURNAL_REVERSAL, &left), 0);
+  EXPECT_STREQ(left.IsoFields.szProcCode, "500000");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // platform time; results for bad ports, settings and closed ports.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +28,7 @@ class SerialPort : public ::testing::Test {
   void SetUp() override { pc::set_time_scale(1); }
   void TearDown() override {
     pc::set_time_scale(1);
+    for (int p = 0; p < 10; ++p) pc::control_dispatch("serial " + std::to_string(p) + " file");
     for (int p = 0; p < 10; ++p) {
       portOpen(p, "115200,8,n,1");
       unsigned char b;
@@ -131,6 +134,101 @@ TEST_F(SerialPort, a_wait_wakes_as_soon_as_a_byte_comes) {
   EXPECT_EQ(portRecv(4, &b, 10000), 3);
   EXPECT_LT(MsSince(t0), 3000);
   closer.join();
+}
+
+// Reads what the peer side of a pseudo-terminal gets within ms.
+std::string PeerRead(int fd, size_t want, int ms) {
+  std::string got;
+  auto t0 = Clock::now();
+  while (got.size() < want && MsSince(t0) < ms) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, size_t(n));
+  }
+  return got;
+}
+
+bool WaitForBytes(int port, int ms) {
+  auto t0 = Clock::now();
+  while (portCheckRecvBuf(port) != 1 && MsSince(t0) < ms) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return portCheckRecvBuf(port) == 1;
+}
+
+// A port bound to a pseudo-terminal passes every byte both ways untouched (no
+// echo of what it sends, no CR/LF or control-character handling), still records
+// its sends in its file, and after "serial N file" the peer is out of the line.
+TEST_F(SerialPort, a_port_bound_to_a_pty_talks_raw_bytes_with_the_peer) {
+  std::string path = pc::control_dispatch("serial 5 pty");
+  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  EXPECT_EQ(pc::control_dispatch("serial 5 pty"), path) << "binding twice keeps the first";
+  int peer = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(portOpen(5, "115200,8,n,1"), 0);
+
+  const std::string line("\x00\x17\r\n\x03\x04\x11\x13\x7f\xff*", 11);
+  ASSERT_EQ(write(peer, line.data(), line.size()), ssize_t(line.size()));
+  ASSERT_TRUE(WaitForBytes(5, 3000));
+  std::string got;
+  unsigned char b = 0;
+  while (got.size() < line.size() && portRecv(5, &b, 500) == 0) got.push_back(char(b));
+  EXPECT_EQ(got, line);
+
+  ASSERT_EQ(portSends(5, line.data(), int(line.size())), 0);
+  EXPECT_EQ(PeerRead(peer, line.size(), 3000), line);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(portCheckRecvBuf(5), 0) << "what the port sends is not echoed back into it";
+  EXPECT_EQ(ReadFileBytes(home_.path("serial/port5")), line);
+
+  // The peer may close and a new one open the same path.
+  close(peer);
+  peer = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(write(peer, "Z", 1), 1);
+  ASSERT_TRUE(WaitForBytes(5, 3000));
+  ASSERT_EQ(portRecv(5, &b, 100), 0);
+  EXPECT_EQ(b, 'Z');
+
+  EXPECT_EQ(pc::control_dispatch("serial 5 file"), "OK");
+  EXPECT_EQ(pc::control_dispatch("serial 5 file"), "OK");
+  EXPECT_EQ(portSends(5, "Q", 1), 0);
+  EXPECT_EQ(ReadFileBytes(home_.path("serial/port5")), line + "Q");
+  EXPECT_EQ(PeerRead(peer, 1, 200), "") << "the peer is out of the line";
+  close(peer);
+  EXPECT_EQ(pc::control_dispatch("serial 10 pty").rfind("ERR", 0), 0u);
+}
+
+// A peer that writes more than the receive buffer holds is held back, not cut:
+// every byte arrives in order once the port reads.
+TEST_F(SerialPort, a_pty_peer_writing_past_the_buffer_loses_nothing) {
+  std::string path = pc::control_dispatch("serial 7 pty");
+  int peer = open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(portOpen(7, "115200,8,n,1"), 0);
+  const size_t total = 200 * 1024;
+  std::thread writer([peer, total] {
+    std::string chunk(4096, 0);
+    for (size_t done = 0; done < total; done += chunk.size()) {
+      for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = char((done + i) % 251);
+      size_t off = 0;
+      while (off < chunk.size()) {
+        ssize_t n = write(peer, chunk.data() + off, chunk.size() - off);
+        if (n > 0) off += size_t(n);
+      }
+    }
+  });
+  size_t got = 0;
+  bool in_order = true;
+  unsigned char b = 0;
+  while (got < total && portRecv(7, &b, 3000) == 0) {
+    in_order &= b == (unsigned char)(got % 251);
+    ++got;
+  }
+  writer.join();
+  close(peer);
+  EXPECT_EQ(got, total);
+  EXPECT_TRUE(in_order);
 }
 
 }  // namespace
