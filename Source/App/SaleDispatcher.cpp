@@ -15,8 +15,8 @@
 #include "InputScreens.h"
 #include "MessageScreens.h"
 #include "SaleConfig.h"
+#include "SaleHostChoice.h"
 #include "SaleTypes.h"
-#include "SpecialSaleHosts.h"
 #include "TranObj.h"
 #include "config.h"
 

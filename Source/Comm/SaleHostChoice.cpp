@@ -1,7 +1,7 @@
-// Special-sale hosts and merchants: host keys read as hexadecimal texts into
+// Hosts and merchants of the sales by type: host keys read as hexadecimal texts into
 // ucNII/ucTPDU, identifier groups read from SALE_ALGORITHM.DATA1 ('$'-separated
 // groups of '*'-separated TID and MID), each value cut to the field it goes to.
-#include "SpecialSaleHosts.h"
+#include "SaleHostChoice.h"
 
 #include <stdint.h>
 #include <stdio.h>

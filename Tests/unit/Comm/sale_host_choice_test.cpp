@@ -12,7 +12,7 @@
 
 #include "IdleLoop.h"
 #include "SaleDispatcher.h"
-#include "SpecialSaleHosts.h"
+#include "SaleHostChoice.h"
 #include "TranObj.h"
 #include "config.h"
 #include "config_store_support.h"
@@ -32,14 +32,14 @@ std::string Hex(const uint8_t* p, size_t n) {
   return s;
 }
 
-class SpecialSaleHosts : public testing::Test {
+class SaleHostChoice : public testing::Test {
  protected:
-  SpecialSaleHosts() : screen_(10) {}
+  SaleHostChoice() : screen_(10) {}
   void SetUp() override { ClearTranObjects(); }
   ScreenHome screen_;
 };
 
-TEST_F(SpecialSaleHosts, instalment_host_comes_from_a_ten_digit_item_of_the_whole_list) {
+TEST_F(SaleHostChoice, instalment_host_comes_from_a_ten_digit_item_of_the_whole_list) {
   const std::string pad(60, 'x');  // item 1 longer than the 50 bytes once read
   const struct {
     std::string data1;
@@ -72,7 +72,7 @@ TEST_F(SpecialSaleHosts, instalment_host_comes_from_a_ten_digit_item_of_the_whol
   EXPECT_EQ(Hex(g_TranObj.ucTPDU, 5), "6001230000");
 }
 
-TEST_F(SpecialSaleHosts, value_added_and_bill_hosts_follow_the_sale_type_and_the_vas_flag) {
+TEST_F(SaleHostChoice, value_added_and_bill_hosts_follow_the_sale_type_and_the_vas_flag) {
   Put("ACQS._1.HOST.NIITALVK", "0011");
   Put("ACQS._1.HOST.TPDUTALVEK", "6000110000");
   Put("ACQS._1.HOST.NIIVAS", "0022");
@@ -101,7 +101,7 @@ TEST_F(SpecialSaleHosts, value_added_and_bill_hosts_follow_the_sale_type_and_the
   }
 }
 
-TEST_F(SpecialSaleHosts, multi_merchant_index_is_applied_whole_or_not_at_all) {
+TEST_F(SaleHostChoice, multi_merchant_index_is_applied_whole_or_not_at_all) {
   for (int n = 1; n <= 8; ++n) {
     std::string m = "MUlTIMERCHANT._" + std::to_string(n);
     Put((m + ".TID").c_str(), "3000000" + std::to_string(n));
@@ -129,7 +129,7 @@ TEST_F(SpecialSaleHosts, multi_merchant_index_is_applied_whole_or_not_at_all) {
   EXPECT_EQ(g_TranObj.nMultiMerchantIndexCopy, 3);
 }
 
-TEST_F(SpecialSaleHosts, identifier_groups_of_data1_go_to_fields_41_and_42) {
+TEST_F(SaleHostChoice, identifier_groups_of_data1_go_to_fields_41_and_42) {
   Put("SALE_ALGORITHM.DATA1", "10000001*100000000000001$20000002*200000000000002$30000003*300000000000003");
   Put("ACQS._1.HOST.TID", "99999999");
   const struct {
@@ -161,7 +161,7 @@ TEST_F(SpecialSaleHosts, identifier_groups_of_data1_go_to_fields_41_and_42) {
   EXPECT_STREQ(g_TranObj.IsoFields.szTermId, "KEEP");
 }
 
-TEST_F(SpecialSaleHosts, bill_kind_1_takes_the_identifiers_of_its_group) {
+TEST_F(SaleHostChoice, bill_kind_1_takes_the_identifiers_of_its_group) {
   Put("SALE_ALGORITHM.NO", "38");
   Put("SALE_ALGORITHM.DATA1", "1$20000002*200000000000002$30000003*300000000000003");
   const struct {
@@ -186,7 +186,7 @@ TEST_F(SpecialSaleHosts, bill_kind_1_takes_the_identifiers_of_its_group) {
   }
 }
 
-TEST_F(SpecialSaleHosts, charity_request_carries_its_fields) {
+TEST_F(SaleHostChoice, charity_request_carries_its_fields) {
   Put("NIKOOKARI._2.TID", "40000004");
   Put("NIKOOKARI._2.MID", "400000000000004");
   Put("ACQS._1.HOST.NII", "0044");
@@ -207,7 +207,7 @@ TEST_F(SpecialSaleHosts, charity_request_carries_its_fields) {
   EXPECT_EQ(Hex(g_TranObj.ucTPDU, 5), "6000440000");
 }
 
-TEST_F(SpecialSaleHosts, kept_card_is_copied_unless_sale_type_7_and_wiped_by_an_idle_pass) {
+TEST_F(SaleHostChoice, kept_card_is_copied_unless_sale_type_7_and_wiped_by_an_idle_pass) {
   strcpy(m_szTempTrack2, "6037991234567890=29121010000000000");
   strcpy(m_szTempPan, "6037991234567890");
   Put("SALE_TYPE.STATUS", "7");

@@ -1,6 +1,6 @@
-// Host and merchant selection for special sales: another host (NII and TPDU) or
-// other terminal and merchant identifiers than the default ones, written into
-// the same fields of g_TranObj the request builders fill.
+// The host (NII and TPDU) and the terminal and merchant identifiers a sale of a
+// given type goes with when they are not the default ones, written into the
+// same fields of g_TranObj the request builders fill.
 #pragma once
 
 // NII and TPDU from ACQS._1.HOST.NIITALVK and ACQS._1.HOST.TPDUTALVEK (the
