@@ -108,19 +108,23 @@ typedef struct TranObj {
   char szCategoryId[33];     // 503
   char szCategoryText[101];  // 536
   char szSaleId[50];         // 637, the sale identifier (or sale data text) of a sale by identifier
-  uint8_t r687[41];
+  uint8_t r687[25];
+  int32_t nClubOp;  // 712, club sale: 1 registration (no PIN: a provisioned block), 2 balance
+  uint8_t r716[12];
   int32_t nVoucherCount;            // 728
   int32_t nChargeKind;              // 732
   char szMobileNo[16];              // 736
   int32_t nMultiMerchantIndexCopy;  // 752, the MUlTIMERCHANT index applied (also at 2424)
-  uint8_t bKeepOwnCard;  // 756, the record keeps its own card: the kept card of a special sale is not copied in
-  uint8_t bRespRecv;     // 757
-  uint8_t bVasHost;      // 758, the request goes with the value-added-service host's NII and TPDU
-  uint8_t bOnlineDone;   // 759
-  uint8_t r760[3];
-  uint8_t bExtPinPad;    // 763
-  int32_t nCardRead;     // 764
-  char szResultCode[2];  // 768, no terminator
+  uint8_t bKeepOwnCard;        // 756, the record keeps its own card: the kept card of a special sale is not copied in
+  uint8_t bRespRecv;           // 757
+  uint8_t bVasHost;            // 758, the request goes with the value-added-service host's NII and TPDU
+  uint8_t bOnlineDone;         // 759
+  uint8_t bClubSale;           // 760, the sale is a club service
+  uint8_t bShrinePrePurchase;  // 761, a shrine plot is bought in advance
+  uint8_t bFuelSale;           // 762, a fuel sale (the receipt has no fee line)
+  uint8_t bExtPinPad;          // 763
+  int32_t nCardRead;           // 764
+  char szResultCode[2];        // 768, no terminator
   uint8_t r770[41];
   char szNetAmount[58];  // 811
   uint8_t bSaleType;     // 869
@@ -130,29 +134,58 @@ typedef struct TranObj {
   char szSaleAccount[30];     // 873, the account of a fixed sale identifier
   uint8_t bFixedSaleId;       // 903, the sale identifier came from the configuration, not the customer
   uint8_t bPayIdAlg54;        // 904, a bill sale of the second bill kind
-  uint8_t r905[779];
+  uint8_t r905[69];
+  char szOrgSaleData[75];  // 974, the data an organisation's sale carries ("customer|invoice|deliverer")
+  uint8_t r1049[635];
   char szStoreName[100];       // 1684
   uint8_t ucPinBlockCopy[16];  // 1784
-  uint8_t r1800[614];
-  char szTraceOverride[10];     // 2414
-  int32_t nMultiMerchantIndex;  // 2424, the MUlTIMERCHANT index whose identifiers the request carries
-  uint8_t r2428[60];
-  uint8_t bUp50;  // 2488
-  uint8_t r2489[11];
+  uint8_t r1800[18];
+  char szOrigAmount[13];  // 1818, the amount before a discount
+  uint8_t r1831;
+  char szFuelRefNo[13];  // 1832, the reference number of a fuel inquiry
+  uint8_t r1845;
+  char szTipAmount[13];  // 1846, the tip typed with the amount
+  uint8_t r1859;
+  char szTypedAmount[13];  // 1860, the amount as typed, before a share discount
+  uint8_t r1873;
+  char szInstallment[309];  // 1874, the installment count, "count|id" or an installment plan
+  uint8_t r2183[231];
+  char szTraceOverride[10];  // 2414
+  int32_t nMerchantIndex;    // 2424, the active MUlTIMERCHANT index: the request carries its identifiers
+  uint8_t r2428[55];
+  int32_t nTashimIdx;  // 2483, the share (TASHIM._n) chosen for the amount
+  uint8_t r2487;
+  uint8_t bUp50;     // 2488
+  uint8_t ucQrKind;  // 2489, the QR purchase's kind (1 amount and invoice, 2 invoice only, 3 none)
+  uint8_t r2490[10];
   int32_t nShiftNo;  // 2500
   uint8_t r2504[4];
   int32_t nCharityIndex;  // 2508, n of the NIKOOKARI._n identifiers of a charity request
   uint8_t bCharity;       // 2512, the request is a charity purchase
   uint8_t r2513[3];
   uint8_t bAlgDataIds;  // 2516, the request carries the identifiers of SALE_ALGORITHM.DATA1 group 1
-  uint8_t r2517[150];
+  uint8_t r2517[25];
+  char szClubMember[23];  // 2542, club registration: "national code|mobile number"
+  uint8_t r2565[23];
+  int32_t nFuelType;  // 2588, the fuel code of a fuel sale
+  uint8_t r2592[8];
+  uint8_t bQrSale;  // 2600, the amount is paid by QR
+  uint8_t r2601[66];
   char szTranDate[9];       // 2667, 20YYMMDD
   uint8_t ucNII[2];         // 2676
   uint8_t ucTPDU[5];        // 2678
   char szHostDateTime[13];  // 2683, YYMMDDhhmmss
-  uint8_t r2696[44];
+  uint8_t r2696[36];
+  uint8_t bLpgSale;          // 2732, a liquefied-gas sale (the receipt has no fee line)
+  uint8_t bInstallmentPlan;  // 2733, the installment plan's amounts add up to the amount
+  uint8_t r2734[2];
+  int32_t nFuelOp;        // 2736, fuel sale: 1 purchase, 2 balance, 3 inquiry
   char szMarketName[50];  // 2740
-  uint8_t r2790[16];
+  uint8_t r2790[2];
+  int32_t nFuelLitres;     // 2792, the litres of a fuel purchase
+  int32_t nCampaignIdx;    // 2796, the chosen club campaign (0-based), -1 none
+  int32_t nCampaignCount;  // 2800, the club campaigns the host sent, at most the table's 6
+  uint8_t r2804[2];
   uint8_t bTranExtraData;  // 2806, the request carries extra sale data (SetTranExtraDataFlag); a lost reply is retried
   uint8_t r2807;
   int32_t nShebaIdx;  // 2808

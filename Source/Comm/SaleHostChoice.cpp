@@ -103,7 +103,7 @@ int ApplyMultiMerchantIndex(void) {
       !ReadValue(ConfigPath("MUlTIMERCHANT._%d.MID", n), mid, sizeof mid) ||
       !ReadValue(ConfigPath("MUlTIMERCHANT._%d.NAME", n), name, sizeof name))
     return NOT_APPLIED;
-  g_TranObj.nMultiMerchantIndex = n;
+  g_TranObj.nMerchantIndex = n;
   g_TranObj.nMultiMerchantIndexCopy = n;
   SetField(g_TranObj.IsoFields.szTermId, sizeof g_TranObj.IsoFields.szTermId, tid);
   SetField(g_TranObj.IsoFields.szMerchantId, sizeof g_TranObj.IsoFields.szMerchantId, mid);

@@ -17,7 +17,7 @@ void SetBillNiiTpdu(void);
 // empty text, a count below 1, or an item that is not 10 hexadecimal digits.
 int StoreTalvekHost(void);
 // The merchant n = MUlTIMERCHANT.ENABLE_INDEX (1 to 8): n into
-// nMultiMerchantIndex (and its copy), field 41 := MUlTIMERCHANT._n.TID, field 42 :=
+// nMerchantIndex (and its copy), field 41 := MUlTIMERCHANT._n.TID, field 42 :=
 // .MID, szStoreName and RECEIPT.HEADER.LN1 := .NAME. 0 applied; 22 and nothing
 // changed for an index outside 1-8 or a missing or empty TID, MID or NAME.
 int ApplyMultiMerchantIndex(void);

@@ -117,7 +117,7 @@ TEST_F(SaleHostChoice, multi_merchant_index_is_applied_whole_or_not_at_all) {
     EXPECT_EQ(ApplyMultiMerchantIndex(), 22) << index;
     EXPECT_STREQ(g_TranObj.IsoFields.szTermId, "11111111");
     EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN1"), "فروشگاه اصلی") << index;
-    EXPECT_EQ(g_TranObj.nMultiMerchantIndex, 0);
+    EXPECT_EQ(g_TranObj.nMerchantIndex, 0);
   }
   Put("MUlTIMERCHANT.ENABLE_INDEX", "3");
   EXPECT_EQ(ApplyMultiMerchantIndexFwd(), 0);
@@ -125,7 +125,7 @@ TEST_F(SaleHostChoice, multi_merchant_index_is_applied_whole_or_not_at_all) {
   EXPECT_STREQ(g_TranObj.IsoFields.szMerchantId, "300000000000003");
   EXPECT_STREQ(g_TranObj.szStoreName, "فروشگاه 3");
   EXPECT_EQ(StoredValue("RECEIPT.HEADER.LN1"), "فروشگاه 3");
-  EXPECT_EQ(g_TranObj.nMultiMerchantIndex, 3);
+  EXPECT_EQ(g_TranObj.nMerchantIndex, 3);
   EXPECT_EQ(g_TranObj.nMultiMerchantIndexCopy, 3);
 }
 

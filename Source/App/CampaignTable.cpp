@@ -1,0 +1,3 @@
+#include "CampaignTable.h"
+
+CampaignRecord _KuzmirCampaign[CAMPAIGN_TABLE_SIZE];
