@@ -9,6 +9,7 @@
 #include "FarsiShape.h"
 #include "InfoScreens.h"
 #include "QELUIDisplay.h"
+#include "Utf8Cut.h"
 #include "VisualText.h"
 #include "config.h"
 #include "sys.h"
@@ -72,16 +73,6 @@ void DrawMerchantInfo(void) {
   DispFlip();
 }
 
-// Cuts a UTF-8 text back to whole characters within max bytes.
-static void CutToWholeChars(char* text, size_t max) {
-  size_t n = strlen(text);
-  if (n <= max) return;
-  n = max;
-  // Back over the continuation bytes of a character cut at the limit.
-  while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
-  text[n] = 0;
-}
-
 void DrawSupportInfo(const char* callCenter, const char* buildLine) {
   std::lock_guard<std::recursive_mutex> lock(g_DispMutex);
   IDirectFBFont* big = DispLoadFont(INFO_FONT, 22);
@@ -111,7 +102,7 @@ void DrawSupportInfo(const char* callCenter, const char* buildLine) {
   char value[501];
   memset(value, 0, sizeof value);
   GetCfgData("TERMINAL.PSP", value, 500);
-  CutToWholeChars(value, BIDI_MAX_CHARS);
+  Utf8CutToFit(value, BIDI_MAX_CHARS);
   DispSetFont(text);
   DispText(15, y, 145, H, 0, ToVisualText(value), PANEL_INK, 0);
 

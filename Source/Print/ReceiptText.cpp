@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "PrintCanvas.h"
+#include "Utf8Cut.h"
 #include "VisualText.h"
 #include "config.h"
 
@@ -88,7 +89,7 @@ void VisualCopy(const char* text, char* out, size_t outSize) {
   int pieces = 0;
   for (size_t at = 0; at < length && pieces < 8;) {
     size_t end = length - at > BIDI_MAX_BYTES ? at + BIDI_MAX_BYTES : length;
-    while (end > at && end < length && ((unsigned char)text[end] & 0xC0) == 0x80) end--;
+    if (end < length) end = at + Utf8CutPoint(text + at, end - at);
     if (end == at) break;
     starts[pieces] = at;
     ends[pieces] = end;
@@ -105,8 +106,7 @@ void VisualCopy(const char* text, char* out, size_t outSize) {
     if (BidiToVisual(&request, piece, sizeof piece) < 0) continue;
     size_t n = strlen(piece);
     if (used + n > outSize - 1) {
-      n = outSize - 1 - used;
-      while (n > 0 && ((unsigned char)piece[n] & 0xC0) == 0x80) n--;
+      n = Utf8CutPoint(piece, outSize - 1 - used);
     }
     memcpy(out + used, piece, n);
     used += n;

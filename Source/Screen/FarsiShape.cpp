@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "Utf8Cut.h"
 #include "config.h"
 
 // Letter shapes that join the letter after them.
@@ -314,10 +315,7 @@ size_t WithoutCutTail(const unsigned char* s, size_t n) {
 // that fits in size - 1 bytes, and a terminator; returns its length.
 int CopyWholeChars(const char* text, size_t n, char* out, int size) {
   size_t room = (size_t)size - 1;
-  if (n > room) {
-    n = room;
-    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
-  }
+  if (n > room) n = Utf8CutPoint(text, room);
   memcpy(out, text, n);
   out[n] = 0;
   return (int)n;

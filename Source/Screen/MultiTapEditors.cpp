@@ -12,6 +12,7 @@
 #include "MessageScreens.h"
 #include "QELUIDisplay.h"
 #include "Timers.h"
+#include "Utf8Cut.h"
 #include "VisualText.h"
 #include "keypad.h"
 #include "lcd.h"
@@ -58,12 +59,7 @@ static const char* CharAt(const char* list, int index, size_t* bytes) {
 }
 
 // Start of the last character of text of length len (len when empty).
-static size_t LastCharStart(const char* text, size_t len) {
-  if (len == 0) return 0;
-  size_t i = len - 1;
-  while (i > 0 && ((unsigned char)text[i] & 0xC0) == 0x80) i--;
-  return i;
-}
+static size_t LastCharStart(const char* text, size_t len) { return len == 0 ? 0 : Utf8CutPoint(text, len - 1); }
 
 // Header, title, line and the text in its bordered box; Farsi text in visual order.
 static void DrawEditor(const char* title, const char* line, const char* text, int farsi) {

@@ -6,6 +6,8 @@
 #include <pthread.h>
 #include <string.h>
 
+#include "Utf8Cut.h"
+
 char g_VisualSlots[VISUAL_SLOT_COUNT][VISUAL_SLOT_SIZE];
 int32_t g_nVisualSlot = 0;
 // Statically initialised as well, so a conversion made before start-up has
@@ -130,8 +132,7 @@ int BidiToVisual(const BidiText* request, char* out, int outSize) {
   int chars = n;
   if (bytes > outSize - 1) {
     bytes = outSize - 1;
-    if (utf8)
-      while (bytes > 0 && ((unsigned char)converted[bytes] & 0xC0) == 0x80) bytes--;
+    if (utf8) bytes = (int)Utf8CutPoint(converted, (size_t)bytes);
     chars = 0;
     for (int i = 0; i < bytes; i++)
       if (!utf8 || ((unsigned char)converted[i] & 0xC0) != 0x80) chars++;
