@@ -149,30 +149,43 @@ static const char* TimedPicture(int32_t MsgType) {
   return NULL;
 }
 
-void UiShowMessageTimed(int32_t MsgType, const char* title, const char* line1, const char* line2, int32_t ms) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(g_DispMutex);
-    int fh = LoadScreenFont(26);
-    printf("DB3 ");
-    if (title) {
-      lcdDrawPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
-      DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
-      DispText(10, 2, 300, 35, 1, ToVisualText(title), 2, 0);
-    } else {
-      DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
-    }
-    const char* picture = TimedPicture(MsgType);
-    if (picture) DispPicture(0, 0, 320, 216, picture);
-    if (line1) DispText(10, fh + 110, 300, fh, 1, ToVisualText(line1), 2, 2);
-    if (line2) DispText(10, 2 * fh + 113, 300, fh, 1, ToVisualText(line2), 2, 2);
-    DispFlip();
+void DrawTimedMessage(const char* fontFile, int size, int32_t MsgType, const char* title, const char* line1,
+                      const char* line2, const char* (*shown)(const char*)) {
+  std::lock_guard<std::recursive_mutex> lock(g_DispMutex);
+  IDirectFBFont* font = DispLoadFont(fontFile, size);
+  int fh = size;
+  if (font) font->GetHeight(font, &fh);
+  DispSetFont(font);
+  DispCls();
+  if (title) {
+    lcdDrawPicture(0, 0, 320, 35, MSG_HEADER_PICTURE);
+    DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
+    DispText(10, 2, 300, 35, 1, shown(title), 2, 0);
+  } else {
+    DispPicture(0, 0, 320, 182, MSG_BACKGROUND_PICTURE);
   }
+  const char* picture = TimedPicture(MsgType);
+  if (picture) DispPicture(0, 0, 320, 216, picture);
+  if (line1) DispText(10, fh + 110, 300, fh, 1, shown(line1), 2, 2);
+  if (line2) DispText(10, 2 * fh + 113, 300, fh, 1, shown(line2), 2, 2);
+  DispFlip();
+}
+
+void BeepTimedMessage(int32_t MsgType, const char* tag) {
   if (MsgType == 1 || MsgType == 2 || MsgType == 3 || MsgType == 30 || MsgType == 31) MsgBeep(MsgType);
   if (MsgType == 11) {
     MsgBeep(MsgType);
-    printf("beep 3 ");
+    printf("beep %s ", tag);
   }
   fflush(stdout);
+}
+
+static const char* Visual(const char* text) { return ToVisualText(text); }
+
+void UiShowMessageTimed(int32_t MsgType, const char* title, const char* line1, const char* line2, int32_t ms) {
+  printf("DB3 ");
+  DrawTimedMessage(MSG_FONT, 26, MsgType, title, line1, line2, Visual);
+  BeepTimedMessage(MsgType, "3");
   uint32_t start = sysGetTimerCount();
   uint32_t duration = ms > 0 ? (uint32_t)ms : 0;
   while (sysGetTimerCount() - start < duration) sysDelayMs(5);

@@ -45,6 +45,15 @@ const char* MsgPicture(int32_t MsgType);
 // Sounds the kind's beep pattern (none for most kinds).
 void MsgBeep(int32_t MsgType);
 
+// The timed message screen in the font file at size pixels, each text passed
+// through shown (visual order): header and title, background, the kind's
+// picture, two lines. The screen-text lock is taken.
+void DrawTimedMessage(const char* fontFile, int size, int32_t MsgType, const char* title, const char* line1,
+                      const char* line2, const char* (*shown)(const char*));
+// The timed message screen's beep: kinds 1, 2, 3, 30, 31 and 11 (which also
+// writes "beep TAG " on standard output).
+void BeepTimedMessage(int32_t MsgType, const char* tag);
+
 // Shows the message; texts are UTF-8 or null. With waitMs not 0 waits for a key
 // (at least 500 ms when the wait is below 1000 ms) and returns what kbGetKeyMs
 // returned; with 0 returns at once (result without meaning), leaving the message.
