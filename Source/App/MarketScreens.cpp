@@ -16,6 +16,7 @@
 #include "ListMenus.h"
 #include "MessageScreens.h"
 #include "TranObj.h"
+#include "VisualText.h"
 #include "config.h"
 #include "config_batch.h"
 
@@ -105,7 +106,9 @@ static void BuildMarketList(MarketList* list, int count, int prices, int withOth
     } else {
       memset(line, 0, MARKET_LINE_SIZE);
       GetCfgData(ConfigPath("MARKET._%d.NAME", n), line, MARKET_NAME_READ);
-      CutUtf8(line, MARKET_NAME_READ - 1);
+      // The screen draws a line of at most BIDI_MAX_BYTES bytes (a longer one not
+      // at all), and a row shows far fewer: a long name is shown by its start.
+      CutUtf8(line, BIDI_MAX_BYTES);
     }
     list->items[n - 1] = line;
   }
