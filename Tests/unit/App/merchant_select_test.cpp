@@ -86,7 +86,7 @@ TEST(MerchantSelect, fixed_sale_identifier_lists_one_line_past_the_count) {
   ScreenHome home;
   Put("SALE_ID.COUNT", "2");
   Put("SALE_ID._1.NAME", "شناسه یک");
-  Put("SALE_ID._2.NAME", Letters(30));
+  Put("SALE_ID._2.NAME", "a" + Letters(30));
   struct Case {
     const char* what;
     const char* third;  // SALE_ID._3.NAME, nullptr absent
@@ -95,7 +95,7 @@ TEST(MerchantSelect, fixed_sale_identifier_lists_one_line_past_the_count) {
     std::string dst;
   } cases[] = {
       {"first", nullptr, {"1"}, 0, "شناسه یک"},
-      {"cut to 18 bytes", nullptr, {"2"}, 0, Letters(9)},
+      {"cut to whole letters within 18 bytes", nullptr, {"2"}, 0, "a" + Letters(8)},
       {"line past the count, empty", nullptr, {"3"}, 22, "untouched"},
       {"line past the count, configured", "شناسه سه", {"3"}, 0, "شناسه سه"},
       {"left", nullptr, {"esc"}, 22, "untouched"},
