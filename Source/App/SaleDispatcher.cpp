@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "AmountEntries.h"
 #include "Calendar.h"
 #include "FieldExtract.h"
 #include "InputScreens.h"
@@ -70,7 +71,7 @@ struct SaleAlgorithm {
   SaleCall payCheck;      // a bill sale's payment identifier check
   SaleCall idsGroup1;     // bill kind 1: request identifiers of DATA1 group 1 (bill "..262...")
   SaleCall idsGroup2;     // bill kind 1: request identifiers of DATA1 group 2 (bill "..462...")
-  SaleCall amount;        // bill kind 2: the purchase amount entry (1 once asked: the amount typed is not examined)
+  SaleCall amount;        // bill kind 2: the purchase amount entry (1 when the amount is stored)
 };
 
 // Copies at most max characters of src (and a terminator) into dst of size bytes.
@@ -159,6 +160,10 @@ static int CheckBill38(SaleIdWork* w) { return CheckBillIdAlg38(w->szBill); }
 static int CheckPay38(SaleIdWork* w) { return CheckPayIdAlg38(w->szPayment, w->szBill); }
 static int CheckBill54(SaleIdWork* w) { return CheckBillIdAlg54(w->szBill); }
 static int CheckPay54(SaleIdWork* w) { return CheckPayIdAlg54(w->szPayment, w->szBill); }
+
+// Bill kind 2's amount as the customer types it: 1 once stored; a cancelled,
+// refused or unconfirmed amount refuses the sale.
+static int PurchaseAmountTyped(SaleIdWork*) { return GetPurchaseAmount(1, 0) == 0 ? 1 : 0; }
 
 // A bill identifier that reaches szSaleId only once its check passed.
 static int WayCheckedEntry(const SaleAlgorithm* alg, SaleIdWork* w) {
@@ -401,7 +406,7 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 35 */ Entry(15, CheckSaleIdAlg35),
     /* 36 */ Entry(30, NULL),
     /* 37 */ Entry(17, CheckSaleIdAlg37),
-    /* 38 */ Bill(WayBillByKind, CheckBill38, CheckPay38, SaleNotAvailable),
+    /* 38 */ Bill(WayBillByKind, CheckBill38, CheckPay38, PurchaseAmountTyped),
     /* 39 */ Entry(17, CheckSaleIdAlg39, SALE_PROMPT, 1),
     /* 40 */ Unused(),
     /* 41 */ Screen(SaleNotAvailable, 1),

@@ -65,6 +65,7 @@ size_t Count(const std::string& text, const std::string& what) {
 struct Step {
   const char* line;
   std::string keys;
+  const char* title = kTitle;
 };
 
 struct Case {
@@ -101,7 +102,7 @@ void RunCase(const Case& c) {
       continue;
     }
     ASSERT_TRUE(WaitFrameTextOn(term, Drawn(s.line))) << s.line << "\n" << term.Command("frame");
-    EXPECT_TRUE(WaitFrameTextOn(term, Drawn(kTitle), 100)) << term.Command("frame");
+    EXPECT_TRUE(WaitFrameTextOn(term, Drawn(s.title), 100)) << term.Command("frame");
     if (s.keys == "esc") {
       PressKeyOn(term, "esc");
       continue;
@@ -242,8 +243,13 @@ TEST(SaleIdE2e, each_algorithm_asks_its_entries_and_leaves_its_identifier) {
        "1 id=001|124621234567890123$123456789| amount=000000089000 account= vas=1 fixed=0 pay54=0"},
       {"38 kind 2: the identifier, then the amount entry",
        "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=2\n",
-       {{"شناسه را وارد کنید", "2222"}},
-       true,
+       {{"شناسه را وارد کنید", "2222"}, {"مبلغ به ریال", "125000", "خرید"}},
+       false,
+       "1 id=002|2222| amount=000000125000 account= vas=1 fixed=0 pay54=0"},
+      {"38 kind 2: a cancelled amount refuses the sale",
+       "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=2\n",
+       {{"شناسه را وارد کنید", "2222"}, {"مبلغ به ریال", "esc", "خرید"}},
+       false,
        "0 id= amount= account= vas=1 fixed=0 pay54=0"},
       {"38 kind 3: the bill's check",
        "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=3\n",

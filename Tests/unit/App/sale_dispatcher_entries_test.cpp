@@ -3,7 +3,8 @@
 // prompt, takes at most its length, and passes the typed identifier through its
 // check (valid: 1 with szSaleId in place, refused: 0); a cancelled entry
 // refuses; the bill sales ask for their bill and payment identifiers in turn,
-// check them, and set the amount and szSaleId; algorithm 29 asks nothing
+// check them, and set the amount and szSaleId (or ask for the amount: a
+// refused amount refuses the sale); algorithm 29 asks nothing
 // without its organisation code, and the dated identifiers follow the clock.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ const char* const kBill = "شناسه قبض";
 const char* const kPayment = "شناسه پرداخت";
 const char* const kOneId = "شناسه را وارد کنید";
 const char* const kWrongId = "شناسه وارد شده اشتباه است";
+const char* const kAmountLine = "مبلغ به ریال";
+const char* const kPurchase = "خرید";
 
 void Put(const char* key, const std::string& value) {
   ASSERT_EQ(PutCfgData(key, value.data(), static_cast<int>(value.size())), 0) << key;
@@ -63,6 +66,7 @@ struct Step {
   const char* line;
   std::string keys;
   const char* before = nullptr;  // a text shown first (a message) before the line comes back
+  const char* title = kTitle;
 };
 
 struct Outcome {
@@ -87,7 +91,7 @@ Outcome RunSteps(const std::vector<Step>& steps) {
     if (!steps.empty()) t.WaitShown();
     for (const Step& s : steps) {
       if (s.before != nullptr && !WaitLine(s.before)) r.allShown = false;
-      if (!WaitLine(s.line) || !Shows(kTitle)) r.allShown = false;
+      if (!WaitLine(s.line) || !Shows(s.title)) r.allShown = false;
       if (s.keys == "esc") {
         PressKey("esc");
         continue;
@@ -346,6 +350,33 @@ TEST_F(SaleDispatcherEntries, bill_sales_by_kind) {
        "3",
        "250309",
        {{kBill, "4234567654321"}, {kPayment, "4606200125001"}},
+       0,
+       "KEEP",
+       "000000120000",
+       nullptr},
+      {"kind 2: the identifier, then the amount",
+       "38",
+       "2",
+       "250309",
+       {{kOneId, "2222"}, {kAmountLine, "125000", nullptr, kPurchase}},
+       1,
+       "002|2222|",
+       "000000125000",
+       nullptr},
+      {"kind 2: the amount cancelled",
+       "38",
+       "2",
+       "250309",
+       {{kOneId, "2222"}, {kAmountLine, "esc", nullptr, kPurchase}},
+       0,
+       "KEEP",
+       "000000120000",
+       nullptr},
+      {"kind 2: an amount beginning with 0",
+       "38",
+       "2",
+       "250309",
+       {{kOneId, "2222"}, {kAmountLine, "05", nullptr, kPurchase}},
        0,
        "KEEP",
        "000000120000",
