@@ -276,7 +276,7 @@ TEST(AmountEntries, share_discounts_are_taken_in_64_bits_and_refused_out_of_rang
     Put("TASHIM._2.MERCHANT_DISCOUNT", c.merchant ? c.merchant : "");
     FreshRecord();
     EXPECT_EQ(RunScreen([] { return GetPurchaseAmount(1, 0); }, {{"", "2"}, {c.amount, "enter"}}), c.result);
-    EXPECT_EQ(g_TranObj.nTashimIdx, 2);
+    EXPECT_EQ(static_cast<int>(g_TranObj.nTashimIdx), 2);
     EXPECT_EQ(g_TranObj.bTashim, 1);
     EXPECT_STREQ(g_TranObj.IsoFields.szAmount, c.field4 ? c.field4 : "untouched");
     EXPECT_STREQ(g_TranObj.szTypedAmount, c.typed);
@@ -294,7 +294,7 @@ TEST(AmountEntries, shares_are_chosen_before_the_amount_even_when_it_is_not_aske
   EXPECT_EQ(RunScreen([] { return GetPurchaseAmount(0, 0); }, {{"", "1"}}, &frames), 0);
   EXPECT_TRUE(Has(frames.at(0), "نام فروشگاه"));
   EXPECT_EQ(g_TranObj.bTashim, 1);
-  EXPECT_EQ(g_TranObj.nTashimIdx, 1);
+  EXPECT_EQ(static_cast<int>(g_TranObj.nTashimIdx), 1);
   EXPECT_STREQ(g_TranObj.IsoFields.szAmount, "untouched");
 
   // Leaving the list cancels the purchase.

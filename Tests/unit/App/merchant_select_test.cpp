@@ -77,7 +77,7 @@ TEST(MerchantSelect, share_list_remembers_its_line_and_refuses_lines_above_five)
     ClearTranObjects();
     std::vector<std::string> texts;
     EXPECT_EQ(RunScreen([] { return SelectTashimShare(); }, s.keys, &texts), s.result);
-    EXPECT_EQ(g_TranObj.nTashimIdx, s.index);
+    EXPECT_EQ(static_cast<int>(g_TranObj.nTashimIdx), s.index);
     EXPECT_TRUE(Has(texts, "نام فروشگاه"));
   }
 }
@@ -144,14 +144,14 @@ TEST(MerchantSelect, active_account_becomes_the_merchant_of_the_record_and_the_r
   EXPECT_TRUE(Has(texts, "فروشگاه دو"));
   EXPECT_FALSE(Has(texts, "فروشگاه یک"));
   // Enter takes the preselected line: the active entry, line 2.
-  EXPECT_EQ(g_TranObj.nMerchantIndex, 3);
+  EXPECT_EQ(static_cast<int>(g_TranObj.nMerchantIndex), 3);
   EXPECT_STREQ(g_TranObj.IsoFields.szTermId, "33333333");
   EXPECT_STREQ(g_TranObj.IsoFields.szMerchantId, "333333333333333");
   EXPECT_STREQ(g_TranObj.szStoreName, "فروشگاه سه");
   EXPECT_EQ(Get("RECEIPT.HEADER.LN1"), "فروشگاه سه");
 
   EXPECT_EQ(RunScreen([] { return SelectActiveAccount(); }, {"1"}), 0);
-  EXPECT_EQ(g_TranObj.nMerchantIndex, 2);
+  EXPECT_EQ(static_cast<int>(g_TranObj.nMerchantIndex), 2);
   EXPECT_STREQ(g_TranObj.IsoFields.szTermId, "22222222");
   EXPECT_EQ(Get("MUlTIMERCHANT.ENABLE_INDEX"), "2");
   EXPECT_EQ(Get("RECEIPT.HEADER.LN1"), "فروشگاه دو");
@@ -168,7 +168,7 @@ TEST(MerchantSelect, active_account_becomes_the_merchant_of_the_record_and_the_r
   // Leaving the list changes nothing.
   ClearTranObjects();
   EXPECT_EQ(RunScreen([] { return SelectActiveAccount(); }, {"esc"}), 22);
-  EXPECT_EQ(g_TranObj.nMerchantIndex, 0);
+  EXPECT_EQ(static_cast<int>(g_TranObj.nMerchantIndex), 0);
   EXPECT_STREQ(g_TranObj.IsoFields.szTermId, "");
   EXPECT_EQ(Get("MUlTIMERCHANT.ENABLE_INDEX"), "2");
 }
