@@ -33,6 +33,10 @@ int ComputeCampaignDiscount(const char* amount, char* result);
 // chosen (1 .. nCampaignCount), or 0 when none was.
 int SelectCampaign(void);
 
+// The club screens take a line only while g_TranObj.nCampaignCount still says
+// how many campaigns arrived: ResetTranObj clears it, so a caller that resets
+// the record between the campaign list and a screen keeps the count across.
+//
 // The club balance for campaign line (1-based): the PIN, then the balance the
 // record holds and its receipt on request. 0 when done (also after a result
 // other than "00", which is shown), 22 for a line that is not a campaign, the
