@@ -1,0 +1,33 @@
+// The card club (Kuzmir) campaigns: the campaign table the host fills through
+// the campaign list reply's field 48, the discount a campaign gives and the
+// list the card holder chooses a campaign from.
+#pragma once
+
+#include "CampaignTable.h"
+
+// A club amount never has more than 11 significant digits in field 4.
+#define CAMPAIGN_AMOUNT_TOO_LONG 72
+
+// Fills the campaign table from the campaign list text (zero-terminated):
+// "count|" then per campaign ten items separated by '*' and ended by '|' (or
+// the end of the text): the name as hexadecimal text of Iran System bytes, the
+// identifier, the kind, the percent, the maximum, the minimum and four items
+// kept as received. The one-character fields take the item's last character.
+// All records are zeroed first; the count is kept within 0 .. the table's 6;
+// a name is cut to fit its record (whole UTF-8 characters); any other item too
+// long for its field ends the reading, and g_TranObj.nCampaignCount is the
+// number of campaigns read whole (never more than the count). Returns 0.
+int _FillCampaignStructure(const char* szField48);  // NOLINT(bugprone-reserved-identifier): its given name
+
+// The amount to pay for amount (decimal text, leading '0's allowed, non-digits
+// end it) with the discount of the chosen campaign (g_TranObj.nCampaignIdx;
+// no discount when the index is not one of the nCampaignCount campaigns):
+// D = P x A / 100, bounded below by the minimum and above by a maximum other
+// than 0, never more than the amount. Written into result (13 bytes) as 12
+// digits; 0, or CAMPAIGN_AMOUNT_TOO_LONG (result emptied) when the amount to pay
+// would have 12 significant digits.
+int ComputeCampaignDiscount(const char* amount, char* result);
+
+// The list "لیست کمپین" of the campaigns' names, opening at line 1: the line
+// chosen (1 .. nCampaignCount), or 0 when none was.
+int SelectCampaign(void);
