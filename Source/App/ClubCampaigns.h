@@ -1,6 +1,7 @@
 // The card club (Kuzmir) campaigns: the campaign table the host fills through
-// the campaign list reply's field 48, the discount a campaign gives and the
-// list the card holder chooses a campaign from.
+// the campaign list reply's field 48, the discount a campaign gives, the list
+// the card holder chooses a campaign from, and the club screens that take the
+// chosen campaign.
 #pragma once
 
 #include "CampaignTable.h"
@@ -31,3 +32,9 @@ int ComputeCampaignDiscount(const char* amount, char* result);
 // The list "لیست کمپین" of the campaigns' names, opening at line 1: the line
 // chosen (1 .. nCampaignCount), or 0 when none was.
 int SelectCampaign(void);
+
+// The club balance for campaign line (1-based): the PIN, then the balance the
+// record holds and its receipt on request. 0 when done (also after a result
+// other than "00", which is shown), 22 for a line that is not a campaign, the
+// PIN entry's non-zero result, or the answer (not yes) of the receipt question.
+int KuzmirBalance(int line);
