@@ -38,3 +38,10 @@ int SelectCampaign(void);
 // other than "00", which is shown), 22 for a line that is not a campaign, the
 // PIN entry's non-zero result, or the answer (not yes) of the receipt question.
 int KuzmirBalance(int line);
+// The club purchase for campaign line (1-based): the amount (GetPurchaseAmount),
+// the campaign's discount taken off field 4 (szOrigAmount keeps the amount
+// typed), the question with the amount to pay, the PIN, then the response and
+// receipts of what the record holds. 0 when done, 22 for a line that is not a
+// campaign or any answer but yes to the question, else the non-zero result of
+// the amount entry (72 also for an amount to pay of 12 digits) or the PIN entry.
+int KuzmirPurchase(int line);
