@@ -14,6 +14,7 @@
 #include "FieldExtract.h"
 #include "InputScreens.h"
 #include "MessageScreens.h"
+#include "OrgSaleScreens.h"
 #include "SaleConfig.h"
 #include "SaleHostChoice.h"
 #include "SaleTypes.h"
@@ -337,7 +338,7 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 23 */ Unused(),
     /* 24 */ Unused(),
     /* 25 */ Entry(8, SaleNotAvailable),
-    /* 26 */ Screen(SaleNotAvailable),
+    /* 26 */ Screen([](SaleIdWork*) { return SelectGuildPaymentId(); }),
     /* 27 */ Unused(),
     /* 28 */ Entry(19, SaleNotAvailable),
     // 29 keeps a fixed identifier in DATA1 before its entry: nothing is written
@@ -355,11 +356,11 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     Row(WayBillByKind, 1, 0, 0, NULL, SaleNotAvailable, SaleNotAvailable, IdsOfGroup1, IdsOfGroup2, SaleNotAvailable),
     /* 39 */ Entry(17, SaleNotAvailable, SALE_PROMPT, 1),
     /* 40 */ Unused(),
-    /* 41 */ Screen(SaleNotAvailable, 1),
+    /* 41 */ Screen([](SaleIdWork*) { return GetDairyPurchaseData(); }, 1),
     /* 42 */ Entry(17, SaleNotAvailable),
     /* 43 */ Unused(),
     /* 44 */ Entry(10, SaleNotAvailable),
-    /* 45 */ Screen(SaleNotAvailable),
+    /* 45 */ Screen([](SaleIdWork*) { return GetReligiousPaymentSaleId(); }),
     /* 46 */ Built(WayFixedOrEntry, 1, 30),
     /* 47 */ Entry(30, NULL),
     /* 48 */ Built(WayMarket, 1, 30),
