@@ -334,7 +334,7 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 19 */ Unused(),
     /* 20 */ Unused(),
     /* 21 */ Unused(),
-    /* 22 */ Screen(SaleNotAvailable),
+    /* 22 */ Screen([](SaleIdWork*) { return LoadMultiMerchantSaleIds(); }),
     /* 23 */ Unused(),
     /* 24 */ Unused(),
     /* 25 */ Entry(8, SaleNotAvailable),

@@ -49,6 +49,11 @@ KitScreenResult Run(const std::vector<std::string>& args) {
   Prepare(args);
   return Report(Screen());
 }
+KitScreenResult MerchantAlg(const std::vector<std::string>& args) {
+  Prepare(args);
+  return Report(GetSaleIdMultiMerchant(atoi(Arg(args, "alg").c_str())));
+}
+
 }  // namespace
 
 KIT_SCREEN("org-religious", Run<GetReligiousPaymentSaleId>);
@@ -56,3 +61,6 @@ KIT_SCREEN("org-dairy", Run<GetDairyPurchaseData>);
 KIT_SCREEN("org-toll", Run<GetFreewayTollAmount>);
 KIT_SCREEN("org-guild", Run<SelectGuildPaymentId>);
 KIT_SCREEN("org-sepah", Run<SelectSepahService>);
+KIT_SCREEN("org-insurance", Run<GetInsuranceSaleId>);
+KIT_SCREEN("org-multi-merchant", Run<LoadMultiMerchantSaleIds>);
+KIT_SCREEN("org-merchant-alg", MerchantAlg);

@@ -144,7 +144,7 @@ TEST(SaleDispatcher, identifiers_taken_from_the_configuration_or_the_market_name
 
 TEST(SaleDispatcher, organisation_screens_not_carried_refuse_the_sale_with_an_error_message) {
   ScreenHome screen(20);
-  const std::pair<const char*, int> numbers[] = {{"22", 0}, {"29", 0}};
+  const std::pair<const char*, int> numbers[] = {{"29", 0}};
   for (auto [n, vas] : numbers) {
     Put("SALE_ALGORITHM.NO", n);
     Put("SALE_ALGORITHM.DATA1", "ORIGINAL");
