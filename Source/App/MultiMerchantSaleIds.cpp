@@ -53,6 +53,7 @@ static int IsDigits(const char* text) {
 
 int ParseMultiMerchantData(const char* data, size_t size, MultiMerchantTable* out) {
   memset(out, 0, sizeof *out);
+  if (data == NULL || size == 0) return 0;
   // A terminated copy of at most size bytes, so the walk never reads past them.
   char text[GROUP_SIZE + 1];
   size_t len = strnlen(data, size < GROUP_SIZE ? size : GROUP_SIZE);

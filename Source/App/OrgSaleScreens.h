@@ -71,9 +71,9 @@ typedef struct MultiMerchantTable {
   char szAlg[MULTI_MERCHANT_MAX][MULTI_MERCHANT_ALG_MAX + 1];
   char szData[MULTI_MERCHANT_MAX][MULTI_MERCHANT_DATA_MAX + 1];
 } MultiMerchantTable;
-// Reads the table from data (at most size bytes looked at) into out: 1 read; 0 when
-// the count is not 1 to 8, an algorithm number is absent, not 1 to 9 digits, or
-// 22 (a merchant sent back to this table).
+// Reads the table from data (at most size bytes looked at; none for a null data)
+// into out: 1 read; 0 when the count is not 1 to 8, or an algorithm number is
+// absent, not 1 to 9 digits, or 22 (a merchant sent back to this table).
 int ParseMultiMerchantData(const char* data, size_t size, MultiMerchantTable* out);
 
 // Reads the table, stores every merchant's MUlTIMERCHANT._k.SALEID and .SALEDATA

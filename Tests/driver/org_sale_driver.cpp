@@ -3,7 +3,7 @@
 // holds.
 //   org-religious | org-dairy | org-toll | org-guild | org-sepah | org-insurance |
 //   org-shrine | org-club | org-club-menu | org-multi-merchant | org-merchant-alg
-//   [merchant=N] [pan=DIGITS] [alg=N]
+//   [merchant=N] [pan=DIGITS] [alg=N] (org-merchant-alg: GetSaleIdMultiMerchant(N))
 //   RESULT <result> id=<szSaleId> amount=<field 4> org=<szOrgSaleData>
 //          club=<szClubMember> clubSale=<bClubSale> clubOp=<nClubOp>
 //          shrinePre=<bShrinePrePurchase> type=<TransType> store=<szStoreName>
@@ -62,5 +62,8 @@ KIT_SCREEN("org-toll", Run<GetFreewayTollAmount>);
 KIT_SCREEN("org-guild", Run<SelectGuildPaymentId>);
 KIT_SCREEN("org-sepah", Run<SelectSepahService>);
 KIT_SCREEN("org-insurance", Run<GetInsuranceSaleId>);
+KIT_SCREEN("org-shrine", Run<SelectShrinePlot>);
+KIT_SCREEN("org-club", Run<ClubRegistration>);
+KIT_SCREEN("org-club-menu", Run<SelectClubService>);
 KIT_SCREEN("org-multi-merchant", Run<LoadMultiMerchantSaleIds>);
 KIT_SCREEN("org-merchant-alg", MerchantAlg);

@@ -108,4 +108,49 @@ TEST(OrgSaleScreensE2e, lists_and_entries_leave_their_identifier_or_amount) {
   for (const Case& c : cases) RunCase(c);
 }
 
+TEST(OrgSaleScreensE2e, shrine_club_card_and_insurer_screens) {
+  const char* const service = "pan=5892106412345678";
+  const Case cases[] = {
+      {"shrine: pre-purchase, fourth area",
+       "",
+       {"org-shrine"},
+       {{"پیش خرید قبر جا", "2", "org_shrine.png"},
+        {"صحن قدس", "down down down", "org_shrine_pre.png"},
+        {"غرفات باغ دوم خواجه ربیع", "enter"}},
+       "1 id= amount=000240000000 org= club= clubSale=0 clubOp=0 shrinePre=1 "},
+      {"shrine: purchase, sixth area",
+       "",
+       {"org-shrine"},
+       {{"خرید قبر جا", "1"},
+        {"صحن قدس", "down down down down down", "org_shrine_purchase.png"},
+        {"حجرات باغ دوم خواجه ربیع", "enter"}},
+       "1 id= amount=000220000000 org= club= clubSale=0 clubOp=0 shrinePre=0 "},
+      {"shrine: gravestone replacement", "", {"org-shrine"}, {{"تعویض سنگ قبر", "3"}}, "1 id= amount=000003100000 "},
+      {"club: registration",
+       "",
+       {"org-club"},
+       {{"ثبت نام", "1", "org_club.png"},
+        {"کد ملی", "=0010350829", "org_club_code.png"},
+        {"شماره موبایل", "=09123456789"}},
+       "1 id= amount=000000010000 org= club=0010350829|09123456789 clubSale=1 clubOp=1 "},
+      {"bank services: a service card refused for the other service",
+       "",
+       {"org-sepah", service},
+       {{"کالا گستر پارسیس", "2", "org_sepah.png"}, {"کارت غیر مجاز", "", "org_sepah_refused.png"}},
+       "22 id= amount= "},
+      {"insurer: the list, left",
+       "",
+       {"org-insurance"},
+       {{"بیمه ملت", "", "org_insurer.png"}, {"زندگی", "esc"}},
+       "0 id= "},
+  };
+  for (const Case& c : cases) {
+    std::string out = RunCase(c);
+    if (c.args[0] == std::string("org-sepah")) {
+      EXPECT_NE(out.find("Beh5 "), std::string::npos) << out;
+      EXPECT_NE(out.find("MsgType:3 "), std::string::npos) << out;
+    }
+  }
+}
+
 }  // namespace

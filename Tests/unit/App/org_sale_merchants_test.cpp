@@ -117,6 +117,7 @@ TEST(OrgSaleMerchants, table_reader_takes_one_to_eight_merchants_with_numeric_al
   // No byte past the size given is read: "1*5" cut after its count has no algorithm.
   MultiMerchantTable t;
   EXPECT_EQ(ParseMultiMerchantData("1*5", 2, &t), 0);
+  EXPECT_EQ(ParseMultiMerchantData(nullptr, 0, &t), 0);
 }
 
 TEST(OrgSaleMerchants, load_stores_every_merchant_and_runs_the_active_one) {
