@@ -1,8 +1,6 @@
 // The sale by identifier. One table, indexed by the algorithm number, says for
 // each number what is asked or built and which checks and organisation screens
-// it calls; the dispatcher only looks the number up. A check or screen this
-// program does not carry stands in the table as SaleNotAvailable, which refuses
-// the sale with an error message where the algorithm would call it.
+// it calls; the dispatcher only looks the number up.
 #include "SaleDispatcher.h"
 
 #include <stdint.h>
@@ -10,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "AmountEntries.h"
 #include "Calendar.h"
 #include "FieldExtract.h"
 #include "InputScreens.h"
@@ -17,6 +16,7 @@
 #include "OrgSaleScreens.h"
 #include "SaleConfig.h"
 #include "SaleHostChoice.h"
+#include "SaleIdChecks.h"
 #include "SaleTypes.h"
 #include "TranObj.h"
 #include "config.h"
@@ -40,7 +40,6 @@
 #define AMOUNT_DIGITS 12       // field 4
 #define AMOUNT_SIGNIFICANT 11  // an amount never has more significant digits
 #define PAYMENT_AMOUNT_FROM 7  // the amount starts at the 8th character of a payment identifier
-#define NOT_AVAILABLE_MS 1000
 #define WRONG_ID_MS 2000
 
 // The texts one run of the dispatcher works on.
@@ -52,6 +51,9 @@ typedef struct SaleIdWork {
 
 // A check or organisation screen an algorithm calls: 1 to go on, 0 to refuse.
 typedef int (*SaleCall)(SaleIdWork* work);
+// The check of an identifier typed into szSaleId, given szSaleId itself (some
+// checks pad it in place): 1 valid, 0 refused.
+typedef int (*SaleIdCheck)(char* saleId);
 
 typedef struct SaleAlgorithm SaleAlgorithm;
 // How an algorithm obtains its identifier; the result of the whole algorithm.
@@ -62,11 +64,12 @@ struct SaleAlgorithm {
   uint8_t vasHost;        // 1: bVasHost := 1 before anything else
   int8_t minLen, maxLen;  // the length limits of the identifier's entry
   const char* prompt;     // the entry's prompt line
-  SaleCall check;         // the identifier's check, the organisation's screen, or a bill identifier's check
+  SaleIdCheck idCheck;    // the check of the identifier typed into szSaleId (none: 1)
+  SaleCall check;         // the organisation's screen, a fixed identifier's or a bill identifier's check
   SaleCall payCheck;      // a bill sale's payment identifier check
   SaleCall idsGroup1;     // bill kind 1: request identifiers of DATA1 group 1 (bill "..262...")
   SaleCall idsGroup2;     // bill kind 1: request identifiers of DATA1 group 2 (bill "..462...")
-  SaleCall amount;        // bill kind 2: the purchase amount entry (1 once asked: the amount typed is not examined)
+  SaleCall amount;        // bill kind 2: the purchase amount entry (1 when the amount is stored)
 };
 
 // Copies at most max characters of src (and a terminator) into dst of size bytes.
@@ -79,13 +82,6 @@ static void CopyCut(char* dst, size_t size, const char* src, size_t max) {
 
 static void SetSaleId(const char* text) {
   CopyCut(g_TranObj.szSaleId, sizeof g_TranObj.szSaleId, text, sizeof g_TranObj.szSaleId - 1);
-}
-
-// The answer where an algorithm needs a check or screen this program does not
-// carry: an error message for a second, and the sale refused.
-static int SaleNotAvailable(SaleIdWork*) {
-  UiShowMessage(MSG_ERROR, NULL, NULL, NULL, NOT_AVAILABLE_MS);
-  return 0;
 }
 
 // Bill kind 1's request identifiers: TID and MID of SALE_ALGORITHM.DATA1 group 1
@@ -111,8 +107,54 @@ static int WayNothing(const SaleAlgorithm*, SaleIdWork*) { return 1; }
 static int WayEntry(const SaleAlgorithm* alg, SaleIdWork* w) {
   if (!AskText(alg->prompt, alg->minLen, alg->maxLen, w->szEntry)) return 0;
   SetSaleId(w->szEntry);
-  return alg->check != NULL ? alg->check(w) : 1;
+  return alg->idCheck != NULL ? alg->idCheck(g_TranObj.szSaleId) : 1;
 }
+
+// The organisation code of the identifiers checked against it, from the setting
+// SALE_ALGORITHM.ALG29_ORGID: 10 digits, else nothing to check against.
+#define ORG_ID_DIGITS 10
+static int ReadAlg29OrgId(char* orgId) {
+  char text[ORG_ID_DIGITS + 2];
+  memset(text, 0, sizeof text);
+  if (GetCfgData("SALE_ALGORITHM.ALG29_ORGID", text, sizeof text) != ORG_ID_DIGITS) return 0;
+  for (int i = 0; i < ORG_ID_DIGITS; ++i)
+    if (text[i] < '0' || text[i] > '9') return 0;
+  memcpy(orgId, text, ORG_ID_DIGITS + 1);
+  return 1;
+}
+
+// An identifier of the organisation whose code is provisioned: checked against
+// that code and the amount, then its validity date. Without the code nothing is
+// asked. The code is not written anywhere.
+static int WayOrgIdEntry(const SaleAlgorithm* alg, SaleIdWork* w) {
+  char orgId[ORG_ID_DIGITS + 1];
+  if (!ReadAlg29OrgId(orgId) || !AskText(alg->prompt, alg->minLen, alg->maxLen, w->szEntry)) return 0;
+  SetSaleId(w->szEntry);
+  return CheckSaleIdAlg1Data(g_TranObj.szSaleId, orgId) && IsSaleIdStillValid(g_TranObj.szSaleId) ? 1 : 0;
+}
+
+// The checks of the identifier typed into szSaleId that take more than the text.
+static int CheckNationalCode(char* saleId) { return IsNationalCodeValid(saleId); }
+static int CheckInFixedList(char* saleId) { return IsSaleIdInFixedList(saleId); }
+// The prime-weight check, then the last day of validity against today's day of
+// the Persian year (whatever the year).
+static int CheckAlg32Dated(char* saleId) {
+  return CheckSaleIdAlg32(saleId) && SaleIdDayOfYear(saleId) >= TodayPersianDayOfYear() ? 1 : 0;
+}
+
+// A fixed identifier's check: its name against its account.
+static int CheckFixedIdAccount(SaleIdWork*) { return CheckSaleIdAlg53(g_TranObj.szSaleId, g_TranObj.szSaleAccount); }
+// The bill identifier typed (algorithm 51).
+static int CheckBill51(SaleIdWork* w) { return CheckBillIdAlg51(w->szEntry); }
+// The bill sale's bill and payment identifiers, by bill kind.
+static int CheckBill38(SaleIdWork* w) { return CheckBillIdAlg38(w->szBill); }
+static int CheckPay38(SaleIdWork* w) { return CheckPayIdAlg38(w->szPayment, w->szBill); }
+static int CheckBill54(SaleIdWork* w) { return CheckBillIdAlg54(w->szBill); }
+static int CheckPay54(SaleIdWork* w) { return CheckPayIdAlg54(w->szPayment, w->szBill); }
+
+// Bill kind 2's amount as the customer types it: 1 once stored; a cancelled,
+// refused or unconfirmed amount refuses the sale.
+static int PurchaseAmountTyped(SaleIdWork*) { return GetPurchaseAmount(1, 0) == 0 ? 1 : 0; }
 
 // A bill identifier that reaches szSaleId only once its check passed.
 static int WayCheckedEntry(const SaleAlgorithm* alg, SaleIdWork* w) {
@@ -291,85 +333,87 @@ static int WayBill54(const SaleAlgorithm* alg, SaleIdWork* w) {
 }
 
 // Rows of the table.
-static constexpr SaleAlgorithm Row(SaleWay way, int vasHost, int minLen, int maxLen, const char* prompt, SaleCall check,
-                                   SaleCall payCheck, SaleCall idsGroup1, SaleCall idsGroup2, SaleCall amount) {
-  return SaleAlgorithm{way,   (uint8_t)vasHost, (int8_t)minLen, (int8_t)maxLen, prompt,
+static constexpr SaleAlgorithm Row(SaleWay way, int vasHost, int minLen, int maxLen, const char* prompt,
+                                   SaleIdCheck idCheck, SaleCall check, SaleCall payCheck, SaleCall idsGroup1,
+                                   SaleCall idsGroup2, SaleCall amount) {
+  return SaleAlgorithm{way,   (uint8_t)vasHost, (int8_t)minLen, (int8_t)maxLen, prompt, idCheck,
                        check, payCheck,         idsGroup1,      idsGroup2,      amount};
 }
 // A number that needs no identifier.
-static constexpr SaleAlgorithm Unused() { return Row(WayNothing, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL); }
+static constexpr SaleAlgorithm Unused() { return Row(WayNothing, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL); }
 // An identifier of 1 to maxLen digits, then its check (none: 1).
-static constexpr SaleAlgorithm Entry(int maxLen, SaleCall check, const char* prompt = SALE_PROMPT, int vasHost = 0) {
-  return Row(WayEntry, vasHost, 1, maxLen, prompt, check, NULL, NULL, NULL, NULL);
+static constexpr SaleAlgorithm Entry(int maxLen, SaleIdCheck check, const char* prompt = SALE_PROMPT, int vasHost = 0) {
+  return Row(WayEntry, vasHost, 1, maxLen, prompt, check, NULL, NULL, NULL, NULL, NULL);
 }
 // An identifier built without an entry, or on an entry of its own.
 static constexpr SaleAlgorithm Built(SaleWay way, int minLen = 0, int maxLen = 0, SaleCall check = NULL) {
-  return Row(way, 0, minLen, maxLen, SALE_PROMPT, check, NULL, NULL, NULL, NULL);
+  return Row(way, 0, minLen, maxLen, SALE_PROMPT, NULL, check, NULL, NULL, NULL, NULL);
 }
 // An organisation's screen.
 static constexpr SaleAlgorithm Screen(SaleCall screen, int vasHost = 0) {
-  return Row(WayCall, vasHost, 0, 0, NULL, screen, NULL, NULL, NULL, NULL);
+  return Row(WayCall, vasHost, 0, 0, NULL, NULL, screen, NULL, NULL, NULL, NULL);
+}
+// A bill sale: the bill and payment identifiers' checks.
+static constexpr SaleAlgorithm Bill(SaleWay way, SaleCall billCheck, SaleCall payCheck, SaleCall amount = NULL) {
+  return Row(way, 1, 0, 0, NULL, NULL, billCheck, payCheck, IdsOfGroup1, IdsOfGroup2, amount);
 }
 
 static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 0 */ Entry(30, NULL),
-    /* 1 */ Entry(17, SaleNotAvailable),
-    /* 2 */ Entry(11, SaleNotAvailable),
-    /* 3 */ Entry(18, SaleNotAvailable),
-    /* 4 */ Entry(11, SaleNotAvailable),
-    /* 5 */ Entry(17, SaleNotAvailable),
-    /* 6 */ Entry(9, SaleNotAvailable),
-    /* 7 */ Entry(15, SaleNotAvailable),
+    /* 1 */ Entry(17, CheckSaleIdAlg1),
+    /* 2 */ Entry(11, CheckSaleIdAlg2),
+    /* 3 */ Entry(18, CheckSaleIdAlg3),
+    /* 4 */ Entry(11, CheckSaleIdAlg4),
+    /* 5 */ Entry(17, CheckSaleIdAlg5),
+    /* 6 */ Entry(9, CheckSaleIdAlg6),
+    /* 7 */ Entry(15, CheckSaleIdAlg7),
     /* 8 */ Built(WayData1),
     /* 9 */ Built(WayTerminalId),
-    /* 10 */ Entry(10, SaleNotAvailable),
-    /* 11 */ Entry(13, SaleNotAvailable),
-    /* 12 */ Entry(17, SaleNotAvailable),
+    /* 10 */ Entry(10, CheckSaleIdAlg10),
+    /* 11 */ Entry(13, CheckSaleIdAlg11),
+    /* 12 */ Entry(17, CheckSaleIdAlg12),
     /* 13 */ Unused(),
     /* 14 */ Unused(),
     /* 15 */ Unused(),
     /* 16 */ Unused(),
-    /* 17 */ Entry(8, SaleNotAvailable),
-    /* 18 */ Entry(10, SaleNotAvailable, NATIONAL_CODE_PROMPT),
+    /* 17 */ Entry(8, CheckSaleIdAlg17),
+    /* 18 */ Entry(10, CheckNationalCode, NATIONAL_CODE_PROMPT),
     /* 19 */ Unused(),
     /* 20 */ Unused(),
     /* 21 */ Unused(),
     /* 22 */ Screen([](SaleIdWork*) { return LoadMultiMerchantSaleIds(); }),
     /* 23 */ Unused(),
     /* 24 */ Unused(),
-    /* 25 */ Entry(8, SaleNotAvailable),
+    /* 25 */ Entry(8, CheckInFixedList),
     /* 26 */ Screen([](SaleIdWork*) { return SelectGuildPaymentId(); }),
     /* 27 */ Unused(),
-    /* 28 */ Entry(19, SaleNotAvailable),
-    // 29 keeps a fixed identifier in DATA1 before its entry: nothing is written
-    // or asked while its check is not available.
-    /* 29 */ Screen(SaleNotAvailable),
+    /* 28 */ Entry(19, CheckSaleIdAlg28),
+    /* 29 */ Row(WayOrgIdEntry, 0, 1, 17, SALE_PROMPT, NULL, NULL, NULL, NULL, NULL, NULL),
     /* 30 */ Unused(),
-    /* 31 */ Entry(17, SaleNotAvailable),
-    /* 32 */ Entry(17, SaleNotAvailable),
-    /* 33 */ Entry(12, SaleNotAvailable),
+    /* 31 */ Entry(17, CheckSaleIdAlg31),
+    /* 32 */ Entry(17, CheckAlg32Dated),
+    /* 33 */ Entry(12, CheckSaleIdAlg33),
     /* 34 */ Unused(),
-    /* 35 */ Entry(15, SaleNotAvailable),
+    /* 35 */ Entry(15, CheckSaleIdAlg35),
     /* 36 */ Entry(30, NULL),
-    /* 37 */ Entry(17, SaleNotAvailable),
-    /* 38 */
-    Row(WayBillByKind, 1, 0, 0, NULL, SaleNotAvailable, SaleNotAvailable, IdsOfGroup1, IdsOfGroup2, SaleNotAvailable),
-    /* 39 */ Entry(17, SaleNotAvailable, SALE_PROMPT, 1),
+    /* 37 */ Entry(17, CheckSaleIdAlg37),
+    /* 38 */ Bill(WayBillByKind, CheckBill38, CheckPay38, PurchaseAmountTyped),
+    /* 39 */ Entry(17, CheckSaleIdAlg39, SALE_PROMPT, 1),
     /* 40 */ Unused(),
     /* 41 */ Screen([](SaleIdWork*) { return GetDairyPurchaseData(); }, 1),
-    /* 42 */ Entry(17, SaleNotAvailable),
+    /* 42 */ Entry(17, CheckSaleIdAlg42),
     /* 43 */ Unused(),
-    /* 44 */ Entry(10, SaleNotAvailable),
+    /* 44 */ Entry(10, CheckSaleIdAlg44),
     /* 45 */ Screen([](SaleIdWork*) { return GetReligiousPaymentSaleId(); }),
     /* 46 */ Built(WayFixedOrEntry, 1, 30),
     /* 47 */ Entry(30, NULL),
     /* 48 */ Built(WayMarket, 1, 30),
     /* 49 */ Unused(),
     /* 50 */ Entry(30, NULL),
-    /* 51 */ Row(WayCheckedEntry, 0, 10, 10, BILL_LINE, SaleNotAvailable, NULL, NULL, NULL, NULL),
-    /* 52 */ Entry(19, SaleNotAvailable),
-    /* 53 */ Built(WayFixedList, 1, 2, SaleNotAvailable),
-    /* 54 */ Row(WayBill54, 1, 0, 0, NULL, SaleNotAvailable, SaleNotAvailable, NULL, NULL, NULL),
+    /* 51 */ Row(WayCheckedEntry, 0, 10, 10, BILL_LINE, NULL, CheckBill51, NULL, NULL, NULL, NULL),
+    /* 52 */ Entry(19, CheckSaleIdAlg28),
+    /* 53 */ Built(WayFixedList, 1, 2, CheckFixedIdAccount),
+    /* 54 */ Bill(WayBill54, CheckBill54, CheckPay54),
     /* 55 */ Unused(),
     /* 56 */ Built(WayMarketName),
 };

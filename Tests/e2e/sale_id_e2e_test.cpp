@@ -1,8 +1,10 @@
 // The sale identifier of each sale algorithm, asked on the real entry screen of
 // the kit driver and driven key by key over the control channel: what is shown
 // (title, prompt or bill lines, the wrong-number message, the error message of a
-// check this program does not carry) and what the transaction record holds after
-// (the identifier, field 4, the account and the three flags).
+// screen this program does not carry), the checks the identifiers go through (on
+// the terminal clock set over the channel where they carry a date) and what the
+// transaction record holds after (the identifier, field 4, the account and the
+// three flags).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,14 +65,16 @@ size_t Count(const std::string& text, const std::string& what) {
 struct Step {
   const char* line;
   std::string keys;
+  const char* title = kTitle;
 };
 
 struct Case {
   const char* name;
   std::string settings;  // added to the provisioning
   std::vector<Step> steps;
-  bool notAvailable;  // ends on the error message of a check or screen not carried
+  bool notAvailable;  // ends on the error message of a screen not carried
   std::string result;
+  const char* clock = nullptr;  // the terminal clock, YYMMDDhhmmss
 };
 
 const Step kWrongNumber{nullptr, ""};
@@ -83,6 +87,9 @@ void RunCase(const Case& c) {
   term.SetExecutable("Tests/driver/kit_driver", {"sale-id"});
   term.Start();
   ASSERT_TRUE(term.WaitReady()) << term.Output();
+  if (c.clock != nullptr) {
+    ASSERT_EQ(term.Command(std::string("clock set ") + c.clock), "OK");
+  }
   for (const Step& s : c.steps) {
     if (s.line == nullptr) {
       Frame f = WaitMessage(term, MSG_WARNING);
@@ -95,7 +102,7 @@ void RunCase(const Case& c) {
       continue;
     }
     ASSERT_TRUE(WaitFrameTextOn(term, Drawn(s.line))) << s.line << "\n" << term.Command("frame");
-    EXPECT_TRUE(WaitFrameTextOn(term, Drawn(kTitle), 100)) << term.Command("frame");
+    EXPECT_TRUE(WaitFrameTextOn(term, Drawn(s.title), 100)) << term.Command("frame");
     if (s.keys == "esc") {
       PressKeyOn(term, "esc");
       continue;
@@ -131,21 +138,43 @@ TEST(SaleIdE2e, each_algorithm_asks_its_entries_and_leaves_its_identifier) {
       {"36 cancelled", "SALE_ALGORITHM.NO=36\n", {{kPrompt, "esc"}}, false, std::string("0 id=") + kEmpty},
       {"47 as typed", "SALE_ALGORITHM.NO=47\n", {{kPrompt, "4711"}}, false, std::string("1 id=4711") + kEmpty},
       {"50 as typed", "SALE_ALGORITHM.NO=50\n", {{kPrompt, "5022"}}, false, std::string("1 id=5022") + kEmpty},
-      {"1 keeps the text typed before its check",
-       "SALE_ALGORITHM.NO=1\n",
+      {"1 keeps the text typed, padded by its check",
+       "SALE_ALGORITHM.NO=1\nSALE_ALGORITHM.DATA1=8302801112\n",
        {{kPrompt, "12345"}},
-       true,
-       std::string("0 id=12345") + kEmpty},
-      {"18 asks for the national code",
+       false,
+       std::string("0 id=00000000000012345") + kEmpty},
+      {"1 takes an identifier of its organisation code (no amount yet: zeros)",
+       "SALE_ALGORITHM.NO=1\nSALE_ALGORITHM.DATA1=8302801112\n",
+       {{kPrompt, "12345678909365073"}},
+       false,
+       std::string("1 id=12345678909365073") + kEmpty},
+      {"18 asks for the national code and checks it",
        "SALE_ALGORITHM.NO=18\n",
        {{"لطفا کد ملی را وارد کنید", "0012345678"}},
-       true,
+       false,
        std::string("0 id=0012345678") + kEmpty},
-      {"39 goes to the value-added-service host",
+      {"18 takes a valid national code",
+       "SALE_ALGORITHM.NO=18\n",
+       {{"لطفا کد ملی را وارد کنید", "0010350829"}},
+       false,
+       std::string("1 id=0010350829") + kEmpty},
+      {"39 goes to the value-added-service host; no active merchant refuses",
        "SALE_ALGORITHM.NO=39\n",
        {{kPrompt, "39"}},
-       true,
-       "0 id=39 amount= account= vas=1 fixed=0 pay54=0"},
+       false,
+       "0 id=00000000000000039 amount= account= vas=1 fixed=0 pay54=0"},
+      {"29 checks against its organisation code and the date",
+       "SALE_ALGORITHM.NO=29\nSALE_ALGORITHM.ALG29_ORGID=8302801112\n",
+       {{kPrompt, "12345678909074045"}},
+       false,
+       std::string("1 id=12345678909074045") + kEmpty,
+       "200601120000"},
+      {"29 a day late",
+       "SALE_ALGORITHM.NO=29\nSALE_ALGORITHM.ALG29_ORGID=8302801112\n",
+       {{kPrompt, "12345678909074045"}},
+       false,
+       std::string("0 id=12345678909074045") + kEmpty,
+       "200602120000"},
       {"46 without a fixed identifier asks",
        "SALE_ALGORITHM.NO=46\n",
        {{kPrompt, "987"}},
@@ -156,16 +185,21 @@ TEST(SaleIdE2e, each_algorithm_asks_its_entries_and_leaves_its_identifier) {
        {{kPrompt, "4848"}},
        false,
        std::string("1 id=4848") + kEmpty},
-      {"51 writes no identifier before its check",
+      {"51 writes no identifier that fails its check",
        "SALE_ALGORITHM.NO=51\n",
        {{kBill, "1234567890"}},
-       true,
+       false,
        std::string("0 id=") + kEmpty},
+      {"51 writes the identifier that passes",
+       "SALE_ALGORITHM.NO=51\n",
+       {{kBill, "1000000030"}},
+       false,
+       std::string("1 id=1000000030") + kEmpty},
       {"53 asks again for 16 and 0, then loads the seventh",
        "SALE_ALGORITHM.NO=53\nSALE_ID._6.NAME=SIX\nSALE_ID._6.ACCOUNT=6666666666\n"
        "SALE_ID._7.NAME=SEVEN\nSALE_ID._7.ACCOUNT=1234567890\n",
        {{kPrompt, "16"}, kWrongNumber, {kPrompt, "0"}, kWrongNumber, {kPrompt, "7"}},
-       true,
+       false,
        "0 id=SEVEN amount= account=1234567890 vas=0 fixed=0 pay54=0"},
       {"53 cancelled after a wrong number",
        "SALE_ALGORITHM.NO=53\n",
@@ -209,19 +243,41 @@ TEST(SaleIdE2e, each_algorithm_asks_its_entries_and_leaves_its_identifier) {
        "1 id=001|124621234567890123$123456789| amount=000000089000 account= vas=1 fixed=0 pay54=0"},
       {"38 kind 2: the identifier, then the amount entry",
        "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=2\n",
-       {{"شناسه را وارد کنید", "2222"}},
-       true,
+       {{"شناسه را وارد کنید", "2222"}, {"مبلغ به ریال", "125000", "خرید"}},
+       false,
+       "1 id=002|2222| amount=000000125000 account= vas=1 fixed=0 pay54=0"},
+      {"38 kind 2: a cancelled amount refuses the sale",
+       "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=2\n",
+       {{"شناسه را وارد کنید", "2222"}, {"مبلغ به ریال", "esc", "خرید"}},
+       false,
        "0 id= amount= account= vas=1 fixed=0 pay54=0"},
       {"38 kind 3: the bill's check",
        "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=3\n",
        {{kBill, "1234567"}},
-       true,
+       false,
        "0 id= amount= account= vas=1 fixed=0 pay54=0"},
+      {"38 kind 3: checked identifiers on the payment's last day",
+       "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=3\n",
+       {{kBill, "4234567654321"}, {kPayment, "4606200125000"}},
+       false,
+       "1 id=003|4234567654321$4606200125000| amount=000000125000 account= vas=1 fixed=0 pay54=0",
+       "250309120000"},
+      {"38 kind 3: a day after it",
+       "SALE_ALGORITHM.NO=38\nSALE_ALGORITHM.DATA1=3\n",
+       {{kBill, "4234567654321"}, {kPayment, "4606200125000"}},
+       false,
+       "0 id= amount=000000125000 account= vas=1 fixed=0 pay54=0",
+       "250310120000"},
       {"54: both flags, then the bill's check",
        "SALE_ALGORITHM.NO=54\n",
        {{kBill, "1234567"}},
-       true,
+       false,
        "0 id= amount= account= vas=1 fixed=0 pay54=1"},
+      {"54: checked identifiers, the amount in thousands",
+       "SALE_ALGORITHM.NO=54\n",
+       {{kBill, "8234541234567"}, {kPayment, "9606200125000"}},
+       false,
+       "1 id=003|8234541234567$9606200125000| amount=000125000000 account= vas=1 fixed=0 pay54=1"},
   };
   for (const Case& c : cases) RunCase(c);
 }
