@@ -1,8 +1,6 @@
 // The sale by identifier. One table, indexed by the algorithm number, says for
 // each number what is asked or built and which checks and organisation screens
-// it calls; the dispatcher only looks the number up. A screen this program does
-// not carry stands in the table as SaleNotAvailable, which refuses the sale with
-// an error message where the algorithm would call it.
+// it calls; the dispatcher only looks the number up.
 #include "SaleDispatcher.h"
 
 #include <stdint.h>
@@ -15,6 +13,7 @@
 #include "FieldExtract.h"
 #include "InputScreens.h"
 #include "MessageScreens.h"
+#include "OrgSaleScreens.h"
 #include "SaleConfig.h"
 #include "SaleHostChoice.h"
 #include "SaleIdChecks.h"
@@ -41,7 +40,6 @@
 #define AMOUNT_DIGITS 12       // field 4
 #define AMOUNT_SIGNIFICANT 11  // an amount never has more significant digits
 #define PAYMENT_AMOUNT_FROM 7  // the amount starts at the 8th character of a payment identifier
-#define NOT_AVAILABLE_MS 1000
 #define WRONG_ID_MS 2000
 
 // The texts one run of the dispatcher works on.
@@ -84,13 +82,6 @@ static void CopyCut(char* dst, size_t size, const char* src, size_t max) {
 
 static void SetSaleId(const char* text) {
   CopyCut(g_TranObj.szSaleId, sizeof g_TranObj.szSaleId, text, sizeof g_TranObj.szSaleId - 1);
-}
-
-// The answer where an algorithm needs a check or screen this program does not
-// carry: an error message for a second, and the sale refused.
-static int SaleNotAvailable(SaleIdWork*) {
-  UiShowMessage(MSG_ERROR, NULL, NULL, NULL, NOT_AVAILABLE_MS);
-  return 0;
 }
 
 // Bill kind 1's request identifiers: TID and MID of SALE_ALGORITHM.DATA1 group 1
@@ -390,11 +381,11 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 19 */ Unused(),
     /* 20 */ Unused(),
     /* 21 */ Unused(),
-    /* 22 */ Screen(SaleNotAvailable),
+    /* 22 */ Screen([](SaleIdWork*) { return LoadMultiMerchantSaleIds(); }),
     /* 23 */ Unused(),
     /* 24 */ Unused(),
     /* 25 */ Entry(8, CheckInFixedList),
-    /* 26 */ Screen(SaleNotAvailable),
+    /* 26 */ Screen([](SaleIdWork*) { return SelectGuildPaymentId(); }),
     /* 27 */ Unused(),
     /* 28 */ Entry(19, CheckSaleIdAlg28),
     /* 29 */ Row(WayOrgIdEntry, 0, 1, 17, SALE_PROMPT, NULL, NULL, NULL, NULL, NULL, NULL),
@@ -409,11 +400,11 @@ static const SaleAlgorithm kSaleAlgorithms[HIGHEST_ALGORITHM + 1] = {
     /* 38 */ Bill(WayBillByKind, CheckBill38, CheckPay38, PurchaseAmountTyped),
     /* 39 */ Entry(17, CheckSaleIdAlg39, SALE_PROMPT, 1),
     /* 40 */ Unused(),
-    /* 41 */ Screen(SaleNotAvailable, 1),
+    /* 41 */ Screen([](SaleIdWork*) { return GetDairyPurchaseData(); }, 1),
     /* 42 */ Entry(17, CheckSaleIdAlg42),
     /* 43 */ Unused(),
     /* 44 */ Entry(10, CheckSaleIdAlg44),
-    /* 45 */ Screen(SaleNotAvailable),
+    /* 45 */ Screen([](SaleIdWork*) { return GetReligiousPaymentSaleId(); }),
     /* 46 */ Built(WayFixedOrEntry, 1, 30),
     /* 47 */ Entry(30, NULL),
     /* 48 */ Built(WayMarket, 1, 30),

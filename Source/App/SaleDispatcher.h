@@ -7,8 +7,7 @@
 // Asks for or builds the sale identifier of the configured algorithm. 1 when the
 // identifier is in place or the algorithm needs none (also for a number outside
 // 0-56, negative ones included); 0 when an entry was cancelled or timed out, a
-// check failed, or the algorithm needs a screen this program does not carry (an
-// error message says so for a second). A refused sale leaves szSaleId as far as
+// check failed, or the organisation screen gathered nothing. A refused sale leaves szSaleId as far as
 // it was written; the checks that pad the identifier to their width leave it
 // padded in szSaleId. Algorithm 29 checks its identifiers against the
 // organisation code of the setting SALE_ALGORITHM.ALG29_ORGID (10 digits; else

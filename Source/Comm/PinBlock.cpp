@@ -8,11 +8,13 @@
 #include "AmountFormat.h"
 #include "Des.h"
 #include "HexBcd.h"
+#include "HexCase.h"
 #include "InputScreens.h"
 #include "TranObj.h"
 #include "config.h"
 
 static const char* const kPinKey = "TERMINAL.SEC_P";
+static const char* const kClubBlockKey = "CLUB.REGISTRATION.BLOCK";
 
 static int IsDigits(const char* text, size_t n) {
   for (size_t i = 0; i < n; i++)
@@ -140,7 +142,30 @@ int InputCardPin(int unused, char* out) {
   return ok ? 0 : -3;
 }
 
+// The club's registration is charged without a PIN: its host expects the block
+// provisioned with the terminal (16 hexadecimal digits) in field 52.
+static int PutClubBlock(void) {
+  char hex[33];
+  uint8_t block[8];
+  memset(hex, 0, sizeof hex);
+  int n = GetCfgData(kClubBlockKey, hex, sizeof hex);
+  int ok = n == 16 && HexToBinCase(block, hex, 8, 16, 0);
+  explicit_bzero(hex, sizeof hex);
+  if (!ok) {
+    explicit_bzero(block, sizeof block);
+    return PIN_BAD_CARD;
+  }
+  IsoFieldBuffers* f = &g_TranObj.IsoFields;
+  memset(f->ucPinBlock, 0, sizeof f->ucPinBlock);
+  memcpy(f->ucPinBlock, block, 8);
+  memset(g_TranObj.ucPinBlockCopy, 0, sizeof g_TranObj.ucPinBlockCopy);
+  memcpy(g_TranObj.ucPinBlockCopy, block, 8);
+  explicit_bzero(block, sizeof block);
+  return PIN_OK;
+}
+
 int EnterPIN(void) {
+  if (g_TranObj.bClubSale && g_TranObj.nClubOp == 1) return PutClubBlock();
   IsoFieldBuffers* f = &g_TranObj.IsoFields;
   char panField[17];
   int r = MakePanBlockField(f->szPan, panField);

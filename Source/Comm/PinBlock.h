@@ -18,6 +18,10 @@ enum { PIN_OK = 0, PIN_BAD_CARD = 12, PIN_CANCELLED = 2013 };
 // 0 done; 12 when the PAN has fewer than 13 or more than 19 digits, or when
 // TERMINAL.SEC_P is absent or not 16 bytes (nothing is asked then); 2013 when
 // the card holder cancelled or the screen timed out (nothing is written).
+// A club registration (bClubSale with nClubOp 1) asks no PIN and checks no
+// card: field 52 and ucPinBlockCopy take the club's provisioned 8-byte block
+// (CLUB.REGISTRATION.BLOCK, 16 hexadecimal digits, a secret setting); 0, or 12
+// with nothing written when the block is absent or malformed.
 int EnterPIN(void);
 
 // PAN field of the block into out (17 bytes): "0000" and the 12 digits before

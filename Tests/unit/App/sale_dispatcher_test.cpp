@@ -1,8 +1,7 @@
 // The sale by identifier without the customer, on the in-process platform and
 // a real store: the numbers that need nothing, the identifiers taken from the
-// configuration or the market name, the organisation screens this program does
-// not carry (an error message, the sale refused, nothing written), and the
-// amount a bill sale takes from its payment identifier.
+// configuration or the market name, and the amount a bill sale takes from its
+// payment identifier.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -139,26 +138,6 @@ TEST(SaleDispatcher, identifiers_taken_from_the_configuration_or_the_market_name
     EXPECT_EQ(g_TranObj.bFixedSaleId, c.fixed) << c.name;
     EXPECT_EQ(g_TranObj.bVasHost, c.vas) << c.name;
     EXPECT_STREQ(g_TranObj.IsoFields.szAmount, "000000000777") << c.name;
-  }
-}
-
-TEST(SaleDispatcher, organisation_screens_not_carried_refuse_the_sale_with_an_error_message) {
-  ScreenHome screen(20);
-  const std::pair<const char*, int> numbers[] = {{"22", 0}, {"26", 0}, {"41", 1}, {"45", 0}};
-  for (auto [n, vas] : numbers) {
-    Put("SALE_ALGORITHM.NO", n);
-    Put("SALE_ALGORITHM.DATA1", "ORIGINAL");
-    PresetRecord();
-    DispatcherRun r = RunDispatcher();
-    EXPECT_EQ(r.result, 0) << n;
-    EXPECT_EQ(r.out, std::string("nID:") + n + " \nDB2 , MsgType:3 \n") << n << ": one message, no entry";
-    Frame f = CurrentFrame();
-    ASSERT_FALSE(f.pictures().empty()) << n;
-    EXPECT_EQ(f.pictures().back().file, MsgPicture(MSG_ERROR)) << n;
-    EXPECT_TRUE(f.texts().empty()) << n;
-    EXPECT_STREQ(g_TranObj.szSaleId, "KEEP") << n;
-    EXPECT_EQ(g_TranObj.bVasHost, vas) << n;
-    EXPECT_EQ(StoredValue("SALE_ALGORITHM.DATA1"), "ORIGINAL") << n;
   }
 }
 
