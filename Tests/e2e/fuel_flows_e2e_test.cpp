@@ -271,7 +271,7 @@ TEST(FuelFlows, fuel_balance_in_litres_after_the_queued_reversal_with_and_withou
     ASSERT_EQ(run.printouts.size(), 1u) << run.output;
     EXPECT_TRUE(DrewFarsi(run.printouts[0], "--------***تراکنش موفق***--------"));
     EXPECT_FALSE(DrewFarsi(run.printouts[0], "کارمزد مانده موجودی 1,206 ریال")) << "no fee on a fuel balance";
-    home.ExpectNoSecrets({PadPinBlock()});
+    home.ExpectNoSecrets({PadPinBlock(), FromHex(PadPinBlock())});
   }
 }
 
