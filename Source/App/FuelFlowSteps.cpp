@@ -37,9 +37,13 @@ int FlowInquiry(void) {
   return OnlineCommProc(0, 0);
 }
 
-int FlowRequest(int activeMerchant) {
+int FlowPrepareRequest(void) {
   ClearRequestHead();
-  SetCommReqField_5390();
+  return SetCommReqField_5390();
+}
+
+int FlowRequest(int activeMerchant) {
+  FlowPrepareRequest();
   if (activeMerchant && ApplyMultiMerchantIndex() != 0) return COMM_NOT_BUILT;
   return OnlineCommProc(0, 0);
 }

@@ -39,8 +39,10 @@ int FlowInquiry(void);
 // their own here that answers as the host would.
 typedef int (*FlowInquiryFn)(void);
 extern FlowInquiryFn g_FlowInquiry;
-// A request the builders know (TransType's): field 0 and the bitmap cleared,
-// SetCommReqField_5390, then the online procedure; its result. The builders
+// The request of TransType as its builder forms it (SetCommReqField_5390),
+// field 0 and the bitmap cleared first: the builder's result.
+int FlowPrepareRequest(void);
+// FlowPrepareRequest, then the online procedure; its result. The builders
 // write the terminal and merchant of acquirer 1: with activeMerchant 1 the
 // active merchant's (ApplyMultiMerchantIndex) are put back before the send.
 int FlowRequest(int activeMerchant);

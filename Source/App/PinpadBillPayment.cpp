@@ -112,6 +112,9 @@ int DoBillPaymentPinpad(void) {
     int r = FlowPin();
     if (r != 0) return r;
     SetResult("01");
+    // The payment is a bill request: its common fields, then the exchange.
+    g_TranObj.TransType = TRANS_BILL;
+    FlowPrepareRequest();
     int result = BillPayCommProc();
     m_ucRetComm = (uint8_t)result;
     if (result != COMM_DONE) {

@@ -11,22 +11,31 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Connection.h"
 #include "DebugLog.h"
 #include "ExternalPinpad.h"
 #include "FuelFlows.h"
+#include "MasterKeys.h"
 #include "MessageScreens.h"
 #include "PacketExchange.h"
+#include "PinBlock.h"
 #include "PinpadIdle.h"
+#include "TerminalManagement.h"
 #include "TranObj.h"
+#include "Workers.h"
 #include "config.h"
+#include "hostsim_process.h"
 #include "mag.h"
 #include "pc_internal.h"
 #include "receipt_home.h"
 #include "screen_keys.h"
+#include "temp_home.h"
 
 namespace {
 
@@ -43,6 +52,8 @@ int StandIn() {
   std::memcpy(g_TranObj.szResultCode, "00", 2);
   std::strcpy(g_TranObj.IsoFields.szMsgCode, "0210");
   std::strcpy(g_TranObj.IsoFields.szAmount, "000001250000");
+  std::strcpy(g_TranObj.szBillId, "1234567890125");
+  std::strcpy(g_TranObj.szPaymentId, "1250001236");
   return COMM_DONE;
 }
 
@@ -154,6 +165,52 @@ TEST_F(BillPinpad, the_configured_question_and_the_amount_must_be_answered_yes) 
   EXPECT_TRUE(amount);
   EXPECT_EQ(std::string(g_TranObj.szResultCode, 2), "-1");
   EXPECT_FALSE(WaitFrameText("GetPin_", 300));
+}
+
+// The payment after the PIN, against the host simulator on loopback: a bill
+// request, journalled and advised once, and its receipt.
+TEST_F(BillPinpad, the_payment_after_the_pin_is_a_bill_request_journalled_and_advised_once) {
+  std::string script = home_.home().path("script.txt");
+  std::ofstream(script) << "# approve\n";
+  HostSim host(home_.home().root(), {"--tls", "--script", script});
+  ASSERT_FALSE(host.port().empty());
+  for (const char* key : {"ACQS._1.HOST.ETH._1.PORT", "TMS_ZORVA.HOST.TCP.PORT"})
+    PutCfgData(key, host.port().c_str(), static_cast<int>(host.port().size()));
+  ASSERT_EQ(LoadMasterKeys(), 0);
+  ClearTranObjects();
+  KeyInjection();
+  ResetTranObj();
+  CloseConnection(1);
+  ASSERT_EQ(IsPinKeyPresent(), 1);
+  size_t logged = host.Requests().size();
+  size_t printed = home_.Printouts().size();
+
+  g_approve = true;
+  EXPECT_EQ(Run([] {
+              ASSERT_TRUE(Shows("مبلغ 1,250,000 ریال"));
+              PressKey("enter");
+              ASSERT_TRUE(WaitFrameText("GetPin_"));
+              TypeKeys("1234");
+              PressKey("enter");
+            }),
+            22);
+  WaitPendingTransThread();
+  CloseConnection(1);
+  EXPECT_EQ(m_ucRetComm, COMM_DONE);
+  std::vector<std::string> log = host.Requests();
+  ASSERT_EQ(log.size(), logged + 2) << "the payment and its advice\n" << log.back();
+  EXPECT_EQ(JsonField(log[logged], "mti"), "0200");
+  EXPECT_EQ(JsonField(log[logged], "req"), "280");
+  EXPECT_EQ(JsonField(log[logged], "tid"), "12345678") << "the request's common fields are built";
+  EXPECT_EQ(JsonField(log[logged + 1], "mti"), "0220");
+  std::string journal = ReadFileBytes("TRANSACTION.DB");
+  ASSERT_EQ(journal.size(), sizeof(TranObj)) << "journalled once";
+  TranObj kept;
+  std::memcpy(&kept, journal.data(), sizeof kept);
+  EXPECT_EQ(kept.TransType, 13);
+  EXPECT_STREQ(kept.szBillId, "1234567890125");
+  EXPECT_EQ(ReadFileBytes("CONF_ADVICE.DB").size(), 0u);
+  EXPECT_EQ(home_.Printouts().size(), printed + 1) << "the customer's receipt";
 }
 
 // The pad's side of port 0: answers the first command with reply.

@@ -5,15 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Connection.h"
 #include "FuelFlows.h"
+#include "MasterKeys.h"
 #include "PacketExchange.h"
+#include "PinBlock.h"
+#include "TerminalManagement.h"
 #include "TranObj.h"
+#include "Workers.h"
 #include "config.h"
+#include "hostsim_process.h"
 #include "receipt_home.h"
 #include "screen_keys.h"
+#include "temp_home.h"
 
 namespace {
 
@@ -209,6 +218,63 @@ TEST_F(FuelPurchase, an_answered_inquiry_asks_the_amount_then_the_pin_before_the
     EXPECT_EQ(pin, c.pin);
     EXPECT_NE(g_TranObj.TransType, 1) << "no purchase without the amount's yes and a PIN";
   }
+}
+
+// The purchase after the PIN, against the host simulator on loopback: the
+// standard purchase request with the inquiry's amount, journalled as a fuel
+// sale and advised once.
+TEST_F(FuelPurchase, the_purchase_after_the_pin_is_the_standard_one_journalled_and_advised_once) {
+  std::string script = home_.home().path("script.txt");
+  std::ofstream(script) << "# approve\n";
+  HostSim host(home_.home().root(), {"--tls", "--script", script});
+  ASSERT_FALSE(host.port().empty());
+  for (const char* key : {"ACQS._1.HOST.ETH._1.PORT", "TMS_ZORVA.HOST.TCP.PORT"})
+    PutCfgData(key, host.port().c_str(), static_cast<int>(host.port().size()));
+  PutCfgData("TRANSACTION.PREDIAL", "N", 1);
+  ASSERT_EQ(LoadMasterKeys(), 0);
+  ClearTranObjects();
+  KeyInjection();
+  ResetTranObj();
+  CloseConnection(1);
+  ASSERT_EQ(IsPinKeyPresent(), 1);
+  size_t logged = host.Requests().size();
+
+  g_inquiry.answer = ApprovedInquiry;
+  int r = Run([] {
+    Choose(1, "1");
+    ASSERT_TRUE(Shows("حجم سوخت را وارد کنید"));
+    TypeKeys("20");
+    PressKey("enter");
+    ASSERT_TRUE(Shows("مبلغ 1,250,000 ریال"));
+    PressKey("enter");
+    ASSERT_TRUE(WaitFrameText("GetPin_"));
+    TypeKeys("1234");
+    PressKey("enter");
+  });
+  WaitPendingTransThread();
+  CloseConnection(1);
+  EXPECT_EQ(r, 22);
+  EXPECT_EQ(m_ucRetComm, COMM_DONE);
+
+  std::vector<std::string> log = host.Requests();
+  ASSERT_EQ(log.size(), logged + 2) << "the purchase and its advice\n" << log.back();
+  EXPECT_EQ(JsonField(log[logged], "mti"), "0200");
+  EXPECT_EQ(JsonField(log[logged], "req"), "200");
+  EXPECT_EQ(JsonField(log[logged], "amount"), "000001250000");
+  EXPECT_EQ(JsonField(log[logged + 1], "mti"), "0220");
+
+  std::string journal = ReadFileBytes("TRANSACTION.DB");
+  ASSERT_EQ(journal.size(), sizeof(TranObj));
+  TranObj kept;
+  std::memcpy(&kept, journal.data(), sizeof kept);
+  EXPECT_EQ(kept.TransType, 1);
+  EXPECT_EQ(kept.bFuelSale, 1);
+  EXPECT_EQ(kept.nFuelType, 1);
+  EXPECT_EQ(kept.nFuelLitres, 20);
+  EXPECT_STREQ(kept.szFuelRefNo, "770012345678") << "the inquiry's reference";
+  EXPECT_EQ(std::string(kept.szResultCode, 2), "00");
+  EXPECT_EQ(ReadFileBytes("REVERSAL.DB").size(), 0u);
+  EXPECT_EQ(ReadFileBytes("CONF_ADVICE.DB").size(), 0u);
 }
 
 }  // namespace
