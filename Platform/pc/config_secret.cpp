@@ -29,7 +29,9 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 bool is_secret_config_key(const std::string& key) {
   return key == "TERMINAL.SEC_M" || key == "TERMINAL.SEC_P" || key == "TERMINAL.SEC_D" ||
-         key.compare(0, 19, "TERMINAL.PASSWORDS.") == 0 || key == "CLUB.REGISTRATION.BLOCK";
+         key.compare(0, 19, "TERMINAL.PASSWORDS.") == 0 || key == "CLUB.REGISTRATION.BLOCK" ||
+         // the card the PIN-pad bill payment starts from
+         key.compare(0, 23, "TRANSACTION.PINPADCARD.") == 0;
 }
 
 std::string to_hex(const std::string& bytes) {

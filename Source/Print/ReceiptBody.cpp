@@ -254,7 +254,8 @@ void PrintSuccessTrans(const TranObj* tran, int32_t type, int live) {
     PrintUseFont(PRINT_FONT_TITR, 30);
     PrintFarsiValueLabel(amount, type == TRANS_BALANCE ? "موجودی" : "مبلغ");
     PrintUseFont(PRINT_FONT_YEKAN, 27);
-    if (type == TRANS_BALANCE) {
+    // A fuel or liquefied-gas balance is in litres and carries no fee.
+    if (type == TRANS_BALANCE && !tran->bFuelSale && !tran->bLpgSale) {
       PrintFarsi(BALANCE_FEE_LINE, PRINT_ALIGN_RIGHT);
       PrintFeedLine();
     }

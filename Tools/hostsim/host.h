@@ -52,6 +52,7 @@ struct Rule {
   std::string datetime;    // MMDDhhmmss for fields 13 and 12
   int delay_ms = 0;
   std::map<std::string, std::string> tags;  // reply field-48 tags set or replaced
+  std::map<int, std::string> fields;        // reply fields set or replaced
   std::string text;                         // the rule as written, for the log
 };
 

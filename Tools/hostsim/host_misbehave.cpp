@@ -76,6 +76,23 @@ std::string Tag(Rule& r, const RuleArgs& args) {
   return {};
 }
 
+// A reply field the wire format has, with a value that fits it: at most its
+// length, digits only in a numeric field, the whole length of a fixed binary one.
+std::string Field(Rule& r, const RuleArgs& args) {
+  const std::string& number = args[0];
+  if (number.empty() || !AllDigits(number, number.size()) || number.size() > 2) return "field needs a field number";
+  const FieldDef* def = FindField(std::atoi(number.c_str()));
+  if (!def || def->number == 39) return "field " + number + " cannot be set";
+  std::string value = ExpandValue(args[1]);
+  if (value.empty() || int(value.size()) > def->max)
+    return "field " + number + " needs 1 to " + std::to_string(def->max) + " characters";
+  if (def->type == FieldType::Numeric && !AllDigits(value, value.size())) return "field " + number + " takes digits";
+  if (def->type == FieldType::Raw && def->format == LengthFormat::Fixed && int(value.size()) != def->max)
+    return "field " + number + " takes " + std::to_string(def->max) + " bytes";
+  r.fields[def->number] = value;
+  return {};
+}
+
 const RuleWord kRuleWords[] = {
     {"mti=", 0, Select<&Rule::mti>},    // matches this message type only
     {"proc=", 0, Select<&Rule::proc>},  // this processing code only
@@ -103,6 +120,7 @@ const RuleWord kRuleWords[] = {
     {"datetime", 1, DateTime},               // MMDDhhmmss for fields 13 and 12
     {"delay", 1, Delay},                     // MS before the reply
     {"tag", 2, Tag},                         // TT VALUE in the reply's field 48
+    {"field", 2, Field},                     // N VALUE: the reply's field N
 };
 
 const RuleWord* FindRuleWord(const std::string& w) {
@@ -171,6 +189,7 @@ void Misbehave(const Rule& r, const Message& request, Message& rep) {
     rep.fields[13] = r.datetime.substr(0, 4);
     rep.fields[12] = r.datetime.substr(4, 6);
   }
+  for (const auto& [number, value] : r.fields) rep.fields[number] = value;
   if (r.no39) rep.fields.erase(39);
   // Hosts that echo the card data: card number, track 2, PIN block.
   if (r.echo_card)

@@ -158,6 +158,8 @@ TEST_F(ConfigStoreTest, secrets_never_reach_the_file_in_the_clear) {
       {"TERMINAL.SEC_D", "\x70\x0E\xB5\x29\x00\x00\x9C\x43\xE1\x16\xFA\x87\x2D\x00\x5B\xC8"s},
       {"TERMINAL.PASSWORDS.USER", "47118305"},
       {"TERMINAL.PASSWORDS.ADMIN", "93620574"},
+      {"TRANSACTION.PINPADCARD.PAN", "6037997700001234"},
+      {"TRANSACTION.PINPADCARD.TRACK2", "6037997700001234=2912101"},
   };
   for (const auto& [key, value] : secrets)
     ASSERT_EQ(PutCfgData(key, value.data(), static_cast<int>(value.size())), 0) << key;

@@ -100,6 +100,18 @@ TEST_F(ReceiptLayout, balance_has_the_customer_title_on_both_copies_and_the_fee_
   }
 }
 
+TEST_F(ReceiptLayout, a_fuel_or_gas_balance_has_no_fee_line) {
+  for (int lpg : {0, 1}) {
+    TranObj t = ApprovedRecord(TRANS_BALANCE);
+    std::strcpy(t.IsoFields.szAmount, "000000000450");
+    (lpg ? t.bLpgSale : t.bFuelSale) = 1;
+    Printout p = PrintCopy(t, 0);
+    EXPECT_EQ(LeftOf(p, Visual("موجودی")), Visual("450 ریال")) << "lpg " << lpg;
+    EXPECT_FALSE(DrewFarsi(p, "کارمزد مانده موجودی 1,206 ریال")) << "lpg " << lpg;
+    EXPECT_TRUE(DrewFarsi(p, "--------***تراکنش موفق***--------"));
+  }
+}
+
 TEST_F(ReceiptLayout, bill_prints_its_two_identifiers) {
   TranObj t = ApprovedRecord(TRANS_BILL);
   Printout p = PrintCopy(t, 0);

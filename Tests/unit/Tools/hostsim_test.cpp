@@ -761,6 +761,15 @@ TEST_F(HostsimExchange, scripted_behaviours_shape_the_reply) {
        [](const Reply& r) {
          EXPECT_EQ(hostsim::FindTlv(r.parsed.message.Get(48), "71").value_or(""), std::string(255, 'A'));
        }},
+      {"field 4 000000000450 field 62 ABC",
+       [&](const Reply& r) {
+         EXPECT_EQ(r.parsed.message.Get(4), "000000000450");
+         EXPECT_EQ(r.parsed.message.Get(62), "ABC");
+         EXPECT_EQ(r.parsed.message.Get(39), "00");
+         EXPECT_TRUE(MacOk(r, term_.sec_m)) << "the MAC covers the field as set";
+       }},
+      {"field 4 450",
+       [](const Reply& r) { EXPECT_EQ(r.parsed.message.Get(4), "000000000450") << "a fixed numeric field is padded"; }},
   };
   for (const auto& cs : cases) {
     ASSERT_EQ(host_.Control("clear"), "ok");
@@ -812,6 +821,10 @@ TEST_F(HostsimExchange, scripted_behaviours_shape_the_reply) {
   Reply k = term_.Inject(c);
   EXPECT_EQ(hostsim::FindTlv(k.parsed.message.Get(48), "46").value_or("").size(), 30u);
   EXPECT_NE(host_.Control("on req=200 explode"), "ok");
+  // A field the reply cannot carry is refused when the rule is read.
+  for (const char* bad : {"field 39 05", "field 64 12345678", "field 1 0", "field 99 1", "field x 1", "field 4 12a4",
+                          "field 4 1234567890123", "field 52 1234567", "field 4"})
+    EXPECT_NE(host_.Control(std::string("on mti=0100 ") + bad), "ok") << bad;
   EXPECT_NE(host_.Log().find("\"rule\":\"on req=200 noreply\""), std::string::npos);
 }
 
