@@ -11,6 +11,7 @@
 #include "AmountFormat.h"
 #include "FieldExtract.h"
 #include "ListMenus.h"
+#include "StrUtil.h"
 #include "TranObj.h"
 #include "config.h"
 
@@ -23,13 +24,7 @@
 static const char kNoList[] = "^";
 
 // 1 when text is 1 to 12 decimal digits.
-static int IsAmountText(const char* text) {
-  size_t len = strnlen(text, AMOUNT_DIGITS + 1);
-  if (len < 1 || len > AMOUNT_DIGITS) return 0;
-  for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return 0;
-  return 1;
-}
+static int IsAmountText(const char* text) { return IsDigitText(text, 1, AMOUNT_DIGITS); }
 
 // text read as a whole decimal number (an optional sign, then 1 to 9 digits) into
 // value: 1, else 0.

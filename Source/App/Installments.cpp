@@ -14,6 +14,7 @@
 #include "ListMenus.h"
 #include "MessageScreens.h"
 #include "ReportDrivers.h"
+#include "StrUtil.h"
 #include "TranObj.h"
 #include "config.h"
 
@@ -33,14 +34,6 @@ static const char kPlanTitle[] = "تالوک دارو";
 static const char kPlanErrorText[] = "خطا در پردازش";
 
 InstallmentPlan g_Talvek_Darou;
-
-static int IsDigits(const char* text, size_t minLen, size_t maxLen) {
-  size_t len = strnlen(text, maxLen + 1);
-  if (len < minLen || len > maxLen) return 0;
-  for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return 0;
-  return 1;
-}
 
 static void SetInstallment(const char* text) {
   memset(g_TranObj.szInstallment, 0, sizeof g_TranObj.szInstallment);
@@ -67,7 +60,7 @@ int SelectInstallmentCount(void) {
   for (int i = 1; i <= c; ++i) {
     char* count = counts[i - 1];
     if (GetStarField(data, i, count, INSTALLMENT_COUNT_DIGITS + 2) == NULL) return 0;
-    if (!IsDigits(count, 1, INSTALLMENT_COUNT_DIGITS)) return 0;
+    if (!IsDigitText(count, 1, INSTALLMENT_COUNT_DIGITS)) return 0;
     items[i - 1] = count;
   }
   int lines = (int)c;
@@ -114,7 +107,7 @@ static int PlanError(const char* error) {
 // Field 4 as a number: 1, else 0 when it is not 12 digits at most (empty: 0).
 static int ReadField4(int64_t* value) {
   const char* field4 = g_TranObj.IsoFields.szAmount;
-  if (field4[0] != 0 && !IsDigits(field4, 1, AMOUNT_DIGITS)) return 0;
+  if (field4[0] != 0 && !IsDigitText(field4, 1, AMOUNT_DIGITS)) return 0;
   *value = strtoll(field4, NULL, 10);
   return 1;
 }

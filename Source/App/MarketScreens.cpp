@@ -15,7 +15,9 @@
 #include "InputScreens.h"
 #include "ListMenus.h"
 #include "MessageScreens.h"
+#include "StrUtil.h"
 #include "TranObj.h"
+#include "Utf8Cut.h"
 #include "VisualText.h"
 #include "config.h"
 #include "config_batch.h"
@@ -39,29 +41,14 @@ static const char kPurchase[] = "خرید";
 // Helpers
 
 // 1 when text is 1 to 12 decimal digits.
-static int IsAmountText(const char* text) {
-  size_t len = strnlen(text, AMOUNT_DIGITS + 1);
-  if (len < 1 || len > AMOUNT_DIGITS) return 0;
-  for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return 0;
-  return 1;
-}
-
-// Ends text after at most max bytes, never inside a UTF-8 character.
-static void CutUtf8(char* text, size_t max) {
-  size_t len = strlen(text);
-  if (len <= max) return;
-  size_t n = max;
-  while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
-  text[n] = 0;
-}
+static int IsAmountText(const char* text) { return IsDigitText(text, 1, AMOUNT_DIGITS); }
 
 // szMarketName := text, at most 49 bytes: a longer name would run over the
 // campaign words and the Sheba index that follow it in the record.
 static void SetMarketName(const char* text) {
   char name[sizeof g_TranObj.szMarketName + 4];
   snprintf(name, sizeof name, "%s", text);
-  CutUtf8(name, sizeof g_TranObj.szMarketName - 1);
+  Utf8CutToFit(name, sizeof g_TranObj.szMarketName - 1);
   memset(g_TranObj.szMarketName, 0, sizeof g_TranObj.szMarketName);
   memcpy(g_TranObj.szMarketName, name, strlen(name));
 }
@@ -108,7 +95,7 @@ static void BuildMarketList(MarketList* list, int count, int prices, int withOth
       GetCfgData(ConfigPath("MARKET._%d.NAME", n), line, MARKET_NAME_READ);
       // The screen draws a line of at most BIDI_MAX_BYTES bytes (a longer one not
       // at all), and a row shows far fewer: a long name is shown by its start.
-      CutUtf8(line, BIDI_MAX_BYTES);
+      Utf8CutToFit(line, BIDI_MAX_BYTES);
     }
     list->items[n - 1] = line;
   }

@@ -12,6 +12,7 @@
 #include "MessageScreens.h"
 #include "QELUIDisplay.h"
 #include "TranObj.h"
+#include "Utf8Cut.h"
 #include "config.h"
 
 #define RESULT_REFUSED 22
@@ -28,20 +29,13 @@
 #define PARTNER_NAME_BYTES 69
 #define READ_BYTES 256
 
-// Cuts a terminated text to at most max bytes, never inside a UTF-8 character.
-static void CutText(char* text, size_t max) {
-  if (strlen(text) <= max) return;
-  while (max > 0 && ((unsigned char)text[max] & 0xC0) == 0x80) max--;
-  text[max] = 0;
-}
-
 // The value of key cut to max bytes into out (max + 1 bytes); 1 when the key
 // holds a value that is not empty, else 0 (out empty).
 static int ReadText(const char* key, char* out, size_t max) {
   char buf[READ_BYTES];
   memset(buf, 0, sizeof buf);
   int n = GetCfgData(key, buf, sizeof buf);
-  CutText(buf, max < sizeof buf - 1 ? max : sizeof buf - 1);
+  Utf8CutToFit(buf, max < sizeof buf - 1 ? max : sizeof buf - 1);
   memcpy(out, buf, max + 1 <= sizeof buf ? max + 1 : sizeof buf);
   return n > 0 && buf[0] != 0;
 }

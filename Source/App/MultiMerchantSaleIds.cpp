@@ -10,6 +10,7 @@
 #include "OrgSaleScreens.h"
 #include "OrgSaleSteps.h"
 #include "SaleIdChecks.h"
+#include "StrUtil.h"
 #include "TranObj.h"
 #include "config.h"
 
@@ -44,13 +45,6 @@ static const MerchantAlgorithm kEntries[] = {
     {24, 17, CheckSaleIdAlg42},
 };
 
-static int IsDigits(const char* text) {
-  if (text[0] == 0) return 0;
-  for (; *text != 0; ++text)
-    if (*text < '0' || *text > '9') return 0;
-  return 1;
-}
-
 int ParseMultiMerchantData(const char* data, size_t size, MultiMerchantTable* out) {
   memset(out, 0, sizeof *out);
   if (data == NULL || size == 0) return 0;
@@ -63,12 +57,12 @@ int ParseMultiMerchantData(const char* data, size_t size, MultiMerchantTable* ou
   if (GetDollarField(text, 0, groups[0], sizeof groups[0]) == NULL) return 0;
   if (GetDollarField(text, 1, groups[1], sizeof groups[1]) == NULL) groups[1][0] = 0;
   char item[4];
-  if (GetStarField(groups[0], 0, item, sizeof item) == NULL || !IsDigits(item)) return 0;
+  if (GetStarField(groups[0], 0, item, sizeof item) == NULL || !IsDigitText(item, 1, sizeof item - 1)) return 0;
   int count = atoi(item);
   if (count < 1 || count > MULTI_MERCHANT_MAX) return 0;
   for (int k = 1; k <= count; k++) {
     char alg[MULTI_MERCHANT_ALG_MAX + 2];
-    if (GetStarField(groups[0], k, alg, sizeof alg) == NULL || !IsDigits(alg) || strlen(alg) > MULTI_MERCHANT_ALG_MAX ||
+    if (GetStarField(groups[0], k, alg, sizeof alg) == NULL || !IsDigitText(alg, 1, MULTI_MERCHANT_ALG_MAX) ||
         atoi(alg) == RELOAD_ALGORITHM)
       return 0;
     memcpy(out->szAlg[k - 1], alg, strlen(alg) + 1);

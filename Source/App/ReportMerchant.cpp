@@ -8,6 +8,7 @@
 #include "ListMenus.h"
 #include "QELUIDisplay.h"
 #include "TranObj.h"
+#include "Utf8Cut.h"
 #include "config.h"
 
 #define MERCHANT_SLOTS 8
@@ -66,7 +67,7 @@ static void CutName(char* text, size_t max) {
   size_t len = strlen(text);
   if (len <= max) return;
   if (IsValidUtf8((const unsigned char*)text, len)) {
-    while (max > 0 && ((unsigned char)text[max] & 0xC0) == 0x80) max--;
+    max = Utf8CutPoint(text, max);
   }
   text[max] = 0;
 }

@@ -284,12 +284,7 @@ static int BillKind3(const SaleAlgorithm* alg, SaleIdWork* w) {
   if (!SetSaleAmountFromPayId(w->szPayment, 0)) return 0;
   char lastDay[5];
   CopyCut(lastDay, sizeof lastDay, w->szPayment + 3, 4);
-  char date[9], time[7];
-  memset(date, 0, sizeof date);
-  memset(time, 0, sizeof time);
-  GetDateTimeText(date, time);
-  JalaliDate today;
-  GregorianToJalali(&today, date);
+  JalaliDate today = PersianDateToday();
   if (atoi(lastDay) < PersianDayNumber(today.year, today.month, today.day)) return 0;
   SetBillSaleId("003", w);
   printf("saipa:%s \n", g_TranObj.szSaleId);

@@ -162,19 +162,8 @@ int SaleIdDayOfYear(const char* id17) {
   return (id17[DAY_AT] - '0') * 100 + (id17[DAY_AT + 1] - '0') * 10 + (id17[DAY_AT + 2] - '0');
 }
 
-// Today's Persian date from the platform clock.
-static JalaliDate PersianToday(void) {
-  char date[9], time[7];
-  memset(date, 0, sizeof date);
-  memset(time, 0, sizeof time);
-  GetDateTimeText(date, time);
-  JalaliDate today;
-  GregorianToJalali(&today, date);
-  return today;
-}
-
 int TodayPersianDayOfYear(void) {
-  JalaliDate today = PersianToday();
+  JalaliDate today = PersianDateToday();
   return PersianDayOfYear(today.month, today.day);
 }
 
@@ -182,7 +171,7 @@ int IsSaleIdStillValid(const char* id17) {
   char id[ID_WIDTH + 1];
   if (!SaleIdZeroField(id17, ID_WIDTH, id)) return 0;
   int digit = SaleIdYearDigit(id), day = SaleIdDayOfYear(id);
-  JalaliDate today = PersianToday();
+  JalaliDate today = PersianDateToday();
   int year = YEAR_BASE + digit;
   if (year != today.year) return year > today.year ? 1 : 0;
   return day >= PersianDayOfYear(today.month, today.day) ? 1 : 0;

@@ -208,3 +208,13 @@ const char* PersianOrdinalName(int32_t n) {
   if (n < 1 || n > 12) return "";
   return kOrdinalNames[n - 1];
 }
+
+JalaliDate PersianDateToday(void) {
+  char date[9], time[7];
+  memset(date, 0, sizeof date);
+  memset(time, 0, sizeof time);
+  GetDateTimeText(date, time);
+  JalaliDate today;
+  GregorianToJalali(&today, date);
+  return today;
+}

@@ -25,6 +25,9 @@ int SetDateTimeText(const char* text);
 // out. A month outside 1-12 gives 0/0/0.
 JalaliDate* GregorianToJalali(JalaliDate* out, const char* text);
 
+// Today's Persian date from the platform clock.
+JalaliDate PersianDateToday(void);
+
 // 1 for a Gregorian leap year, else 0.
 int IsLeapYearGreg(int32_t year);
 

@@ -172,3 +172,11 @@ int ParseDateAmountList(const char* text, int length, DateAmountList* out) {
   out->nCount = read;
   return read;
 }
+
+int IsDigitText(const char* text, size_t minLen, size_t maxLen) {
+  size_t len = strnlen(text, maxLen + 1);
+  if (len < minLen || len > maxLen) return 0;
+  for (size_t i = 0; i < len; ++i)
+    if (text[i] < '0' || text[i] > '9') return 0;
+  return 1;
+}

@@ -21,6 +21,8 @@ int StrReplaceAll(char* text, const char* pattern, const char* replacement, size
 void CopyBounded(void* dst, const void* src, int n);
 void CopyStrBounded(char* dst, const char* src, int n);
 int IsTripleZero(const char* text);
+// 1 when text is minLen to maxLen decimal digits (and nothing else), else 0.
+int IsDigitText(const char* text, size_t minLen, size_t maxLen);
 
 typedef struct DateAmountItem {
   char szAmount[13];

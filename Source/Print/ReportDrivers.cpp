@@ -205,10 +205,7 @@ static int NextRecord(void) {
 // Drivers
 
 void GetTodayJalali(char* day, char* month, char* year) {
-  char date[9], time[7];
-  GetDateTimeText(date, time);
-  JalaliDate j;
-  GregorianToJalali(&j, date);
+  JalaliDate j = PersianDateToday();
   snprintf(day, 3, "%02d", j.day);
   snprintf(month, 3, "%02d", j.month);
   snprintf(year, 5, "%04d", j.year);
