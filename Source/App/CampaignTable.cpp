@@ -1,3 +1,3 @@
 #include "CampaignTable.h"
 
-CampaignRecord _KuzmirCampaign[CAMPAIGN_TABLE_SIZE];
+CampaignRecord _KuzmirCampaign[CAMPAIGN_TABLE_SIZE];  // NOLINT(bugprone-reserved-identifier): its given name

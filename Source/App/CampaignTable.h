@@ -20,4 +20,4 @@ typedef struct CampaignRecord {
 
 // The table; g_TranObj.nCampaignCount says how many records hold a campaign,
 // g_TranObj.nCampaignIdx which one was chosen.
-extern CampaignRecord _KuzmirCampaign[CAMPAIGN_TABLE_SIZE];
+extern CampaignRecord _KuzmirCampaign[CAMPAIGN_TABLE_SIZE];  // NOLINT(bugprone-reserved-identifier): its given name

@@ -163,14 +163,12 @@ int ComputeCampaignDiscount(const char* amount, char* result) {
   uint64_t pay;
   if (a < d) {
     pay = 0;
-  } else if (min < d && d < max) {
-    pay = a - d;
   } else if (d < min) {
     pay = a > min ? a - min : 0;
   } else if (d > max) {
     pay = max != 0 ? a - max : a - d;
   } else {
-    pay = a - d;  // d equal to the minimum or the maximum
+    pay = a - d;  // d between the bounds, or equal to one of them
   }
   printf("_DarsadTakhfif : %llu ,_MinDiscount:%llu , _MaxDiscount:%llu , _CampIdx:%d\n", (unsigned long long)p,
          (unsigned long long)min, (unsigned long long)max, idx);
