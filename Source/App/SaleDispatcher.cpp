@@ -19,6 +19,7 @@
 #include "SaleIdChecks.h"
 #include "SaleTypes.h"
 #include "TranObj.h"
+#include "Utf8Cut.h"
 #include "config.h"
 
 #define SALE_TITLE "شناسه خرید"
@@ -36,7 +37,7 @@
 #define BILL_DATA_SIZE 150     // SALE_ALGORITHM.DATA1 of a bill sale, '$'-separated fields
 #define FIXED_SALE_IDS 15      // SALE_ID._1 .. SALE_ID._15
 #define FIXED_NAME_SIZE 30     // SALE_ID._n.NAME
-#define MARKET_NAME_MAX 45     // characters of the market name taken for market modes 3 and 4
+#define MARKET_NAME_MAX 45     // bytes of the market name taken for market modes 3 and 4
 #define AMOUNT_DIGITS 12       // field 4
 #define AMOUNT_SIGNIFICANT 11  // an amount never has more significant digits
 #define PAYMENT_AMOUNT_FROM 7  // the amount starts at the 8th character of a payment identifier
@@ -203,8 +204,11 @@ static int WayFixedOrEntry(const SaleAlgorithm* alg, SaleIdWork* w) {
 static int WayMarket(const SaleAlgorithm* alg, SaleIdWork* w) {
   int mode = GetMarketMode();
   if (mode == 5) return WayEntry(alg, w);
-  if (mode == 3 || mode == 4)
-    CopyCut(g_TranObj.szSaleId, sizeof g_TranObj.szSaleId, g_TranObj.szMarketName, MARKET_NAME_MAX);
+  if (mode == 3 || mode == 4) {
+    CopyCut(g_TranObj.szSaleId, sizeof g_TranObj.szSaleId, g_TranObj.szMarketName, sizeof g_TranObj.szSaleId - 1);
+    // A Farsi name is cut between characters, never inside one.
+    Utf8CutToFit(g_TranObj.szSaleId, MARKET_NAME_MAX);
+  }
   return 1;
 }
 

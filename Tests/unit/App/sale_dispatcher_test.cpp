@@ -141,6 +141,27 @@ TEST(SaleDispatcher, identifiers_taken_from_the_configuration_or_the_market_name
   }
 }
 
+// A Farsi shop name is cut to whole characters: 24 two-byte letters (48 bytes)
+// keep 22 of them (44 bytes), never half of the 23rd.
+TEST(SaleDispatcher, market_name_identifier_is_cut_between_characters) {
+  ScreenHome screen;
+  std::string farsi;
+  for (int i = 0; i < 24; ++i) farsi += "\u0645";
+  const std::string kept = farsi.substr(0, 44);
+  for (const char* fixAmount : {"0", "1"}) {
+    Put("SALE_ALGORITHM.NO", "48");
+    Put("MARKET.STATUS", "1");
+    Put("MARKET.FIXID", "1");
+    Put("MARKET.FIXAMOUNT", fixAmount);
+    PresetRecord();
+    strcpy(g_TranObj.szMarketName, farsi.c_str());
+    DispatcherRun r = RunDispatcher();
+    EXPECT_EQ(r.result, 1) << fixAmount;
+    EXPECT_EQ(std::string(g_TranObj.szSaleId), kept) << fixAmount;
+  }
+  Put("MARKET.STATUS", "");
+}
+
 TEST(SaleDispatcher, bill_amount_from_the_payment_identifier_stays_within_eleven_digits) {
   struct Case {
     const char* payment;
