@@ -32,15 +32,6 @@ const char kTestTrack2[] = "6037991234567890=2512101";
 
 std::string Arg(const std::vector<std::string>& args, size_t i) { return i < args.size() ? args[i] : ""; }
 
-bool EnsureWorkingKeys() {
-  LoadMasterKeys();
-  if (IsPinKeyPresent() == 1) return true;
-  ClearTranObjects();
-  KeyInjection();
-  ResetTranObj();
-  return IsPinKeyPresent() == 1;
-}
-
 void Fill(const std::vector<std::string>& args) {
   ClearTranObjects();
   _FillCampaignStructure(Arg(args, 0).c_str());

@@ -25,15 +25,6 @@ namespace {
 const char kPan[] = "6037991234567890";
 const char kTrack2[] = "6037991234567890=2712101";
 
-bool EnsureWorkingKeys() {
-  LoadMasterKeys();
-  if (IsPinKeyPresent() == 1) return true;
-  ClearTranObjects();
-  KeyInjection();
-  ResetTranObj();
-  return IsPinKeyPresent() == 1;
-}
-
 void ReadTestCard() {
   ClearTranObjects();
   TranObj* t = &g_TranObj;

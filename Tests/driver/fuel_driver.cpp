@@ -23,15 +23,6 @@
 
 namespace {
 
-bool EnsureWorkingKeys() {
-  LoadMasterKeys();
-  if (IsPinKeyPresent() == 1) return true;
-  ClearTranObjects();
-  KeyInjection();
-  ResetTranObj();
-  return IsPinKeyPresent() == 1;
-}
-
 void Prepare(const std::vector<std::string>& args) {
   ClearTranObjects();
   if (args.empty() || args[0] != "card") return;

@@ -19,6 +19,10 @@ using KitScreenFn = KitScreenResult (*)(const std::vector<std::string>& args);
 
 bool RegisterKitScreen(const char* name, KitScreenFn fn);
 
+// Loads the master keys and, when the terminal holds no PIN key, runs the key
+// injection against the host; true once a PIN key is present.
+bool EnsureWorkingKeys();
+
 #define KIT_SCREEN_CAT2(a, b) a##b
 #define KIT_SCREEN_CAT(a, b) KIT_SCREEN_CAT2(a, b)
 #define KIT_SCREEN(name, fn) static const bool KIT_SCREEN_CAT(kit_screen_reg_, __LINE__) = RegisterKitScreen(name, fn)
